@@ -1,0 +1,168 @@
+// The type table and the codecs of plain authored values.
+
+#include "platform/reflect.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/events.h"
+#include "platform/image.h"
+
+namespace ve {
+
+const FieldInfo* TypeInfo::field(std::string_view fieldName) const {
+    for (const auto& f : fields) {
+        if (f.name == fieldName) return &f;
+    }
+    return nullptr;
+}
+
+const OperationInfo* TypeInfo::operation(std::string_view operationName) const {
+    for (const auto& op : operations) {
+        if (op.name == operationName) return &op;
+    }
+    return nullptr;
+}
+
+const TypeInfo* TypeRegistry::find(std::string_view name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second.get();
+}
+
+const TypeInfo* TypeRegistry::find(std::type_index type) const {
+    auto it = byCpp_.find(type);
+    return it == byCpp_.end() ? nullptr : it->second;
+}
+
+TypeRegistry& types() {
+    static TypeRegistry registry;
+    return registry;
+}
+
+namespace {
+
+Result<void> expected(const char* what, const nlohmann::json& v) {
+    return makeError(std::string("expected ") + what + ", found " + v.type_name());
+}
+
+Result<void> readFloats(float* out, std::size_t count, const nlohmann::json& v, const char* what) {
+    if (!v.is_array() || v.size() != count) return expected(what, v);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!v[i].is_number()) return expected(what, v);
+        out[i] = v[i].get<float>();
+    }
+    return {};
+}
+
+}  // namespace
+
+Result<void> FieldCodec<bool>::read(bool& out, const nlohmann::json& v, ContentContext&) {
+    if (!v.is_boolean()) return expected("a boolean", v);
+    out = v.get<bool>();
+    return {};
+}
+
+Result<void> FieldCodec<int>::read(int& out, const nlohmann::json& v, ContentContext&) {
+    if (!v.is_number_integer()) return expected("a whole number", v);
+    const auto n = v.get<std::int64_t>();
+    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
+        return makeError("the number " + std::to_string(n) + " is outside the 32-bit range");
+    }
+    out = static_cast<int>(n);
+    return {};
+}
+
+Result<void> FieldCodec<float>::read(float& out, const nlohmann::json& v, ContentContext&) {
+    if (!v.is_number()) return expected("a number", v);
+    out = v.get<float>();
+    return {};
+}
+
+Result<void> FieldCodec<double>::read(double& out, const nlohmann::json& v, ContentContext&) {
+    if (!v.is_number()) return expected("a number", v);
+    out = v.get<double>();
+    return {};
+}
+
+Result<void> FieldCodec<std::string>::read(std::string& out, const nlohmann::json& v, ContentContext&) {
+    if (!v.is_string()) return expected("a text", v);
+    out = v.get<std::string>();
+    return {};
+}
+
+Result<void> FieldCodec<Vec3>::read(Vec3& out, const nlohmann::json& v, ContentContext&) {
+    float xyz[3];
+    auto r = readFloats(xyz, 3, v, "a list of three numbers");
+    if (r) out = Vec3(xyz[0], xyz[1], xyz[2]);
+    return r;
+}
+
+Result<void> FieldCodec<Color>::read(Color& out, const nlohmann::json& v, ContentContext&) {
+    float rgba[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    if (v.is_array() && v.size() == 3) {
+        auto r = readFloats(rgba, 3, v, "a colour [r, g, b] or [r, g, b, a]");
+        if (!r) return r;
+    } else {
+        auto r = readFloats(rgba, 4, v, "a colour [r, g, b] or [r, g, b, a]");
+        if (!r) return r;
+    }
+    out = Color{rgba[0], rgba[1], rgba[2], rgba[3]};
+    return {};
+}
+
+Result<void> FieldCodec<ObjectRef>::read(ObjectRef& out, const nlohmann::json& v, ContentContext& c) {
+    auto found = c.object(v);
+    if (!found) return found.error();
+    out = *found;
+    return {};
+}
+
+nlohmann::json FieldCodec<ObjectRef>::inspect(const ObjectRef& v) {
+    return v ? nlohmann::json(v->name()) : nlohmann::json(nullptr);
+}
+
+Result<void> FieldCodec<std::shared_ptr<Material>>::read(std::shared_ptr<Material>& out, const nlohmann::json& v,
+                                                          ContentContext& c) {
+    auto found = c.material(v);
+    if (!found) return found.error();
+    out = *found;
+    return {};
+}
+
+nlohmann::json FieldCodec<std::shared_ptr<Material>>::inspect(const std::shared_ptr<Material>& v) {
+    return v ? nlohmann::json(v->name()) : nlohmann::json(nullptr);
+}
+
+Result<void> FieldCodec<std::shared_ptr<Sprite>>::read(std::shared_ptr<Sprite>& out, const nlohmann::json& v,
+                                                        ContentContext& c) {
+    auto found = c.sprite(v);
+    if (!found) return found.error();
+    out = *found;
+    return {};
+}
+
+nlohmann::json FieldCodec<std::shared_ptr<Sprite>>::inspect(const std::shared_ptr<Sprite>& v) {
+    return v ? nlohmann::json(v->name()) : nlohmann::json(nullptr);
+}
+
+// ---- Events ----
+
+namespace detail {
+
+namespace {
+std::vector<EventBase*>& allEvents() {
+    static std::vector<EventBase*> events;
+    return events;
+}
+}  // namespace
+
+EventBase::EventBase() { allEvents().push_back(this); }
+
+EventBase::~EventBase() { std::erase(allEvents(), this); }
+
+void resetAllEvents() {
+    for (EventBase* e : allEvents()) e->clear();
+}
+
+}  // namespace detail
+}  // namespace ve

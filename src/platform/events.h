@@ -1,0 +1,132 @@
+#pragma once
+// Static multicast events. A listener is a component and one of its operations:
+//
+//     static inline ve::Event<ve::SceneObject*> pointReached;
+//     void onEnable() override { pointReached.add(this, &Halts::OnReached); }
+//     void onDisable() override { pointReached.remove(this, &Halts::OnReached); }
+//
+// Listeners run in the order added. A listener removed during a raise is not called after its
+// removal; one added during a raise waits for the next raise. A listener whose component was
+// removed is never called. Raising with no listener does nothing.
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/ref.h"
+
+namespace ve {
+
+namespace detail {
+
+class EventBase {
+public:
+    EventBase();
+    virtual ~EventBase();
+    EventBase(const EventBase&) = delete;
+    EventBase& operator=(const EventBase&) = delete;
+    virtual void clear() = 0;
+};
+
+// Clears the listeners of every event in the process, so each test starts clean.
+void resetAllEvents();
+
+struct MemberFnBytes {
+    alignas(std::max_align_t) unsigned char bytes[2 * sizeof(void*)] = {};
+    friend bool operator==(const MemberFnBytes& a, const MemberFnBytes& b) {
+        return std::memcmp(a.bytes, b.bytes, sizeof a.bytes) == 0;
+    }
+};
+
+}  // namespace detail
+
+template <class... Args>
+class Event final : public detail::EventBase {
+public:
+    Event() = default;
+
+    template <class C>
+    void add(C* target, void (C::*operation)(Args...)) {
+        listeners_.push_back(makeListener(target, operation));
+    }
+
+    template <class C>
+    void remove(C* target, void (C::*operation)(Args...)) {
+        const Listener key = makeListener(target, operation);
+        for (auto& l : listeners_) {
+            if (!l.removed && l.target == key.target && l.thunk == key.thunk && l.fn == key.fn) {
+                l.removed = true;
+                pendingRemovals_ = true;
+                break;
+            }
+        }
+        compactUnlessRaising();
+    }
+
+    void raise(Args... args) {
+        const std::size_t count = listeners_.size();
+        ++raiseDepth_;
+        for (std::size_t i = 0; i < count; ++i) {
+            // Index, not iterator: a listener may add listeners (which reallocates) during the call.
+            const Listener& l = listeners_[i];
+            if (l.removed || !l.life->alive) continue;
+            l.thunk(l.target, l.fn, args...);
+        }
+        --raiseDepth_;
+        compactUnlessRaising();
+    }
+
+    std::size_t listenerCount() const {
+        std::size_t n = 0;
+        for (const auto& l : listeners_) n += (!l.removed && l.life->alive) ? 1 : 0;
+        return n;
+    }
+
+    void clear() override {
+        if (raiseDepth_ > 0) {
+            for (auto& l : listeners_) l.removed = true;
+            pendingRemovals_ = true;
+        } else {
+            listeners_.clear();
+        }
+    }
+
+private:
+    using Thunk = void (*)(void*, const detail::MemberFnBytes&, Args...);
+
+    struct Listener {
+        void* target;
+        std::shared_ptr<detail::Liveness> life;
+        Thunk thunk;
+        detail::MemberFnBytes fn;
+        bool removed = false;
+    };
+
+    template <class C>
+    static void call(void* target, const detail::MemberFnBytes& fn, Args... args) {
+        void (C::*operation)(Args...);
+        std::memcpy(&operation, fn.bytes, sizeof operation);
+        (static_cast<C*>(target)->*operation)(args...);
+    }
+
+    template <class C>
+    static Listener makeListener(C* target, void (C::*operation)(Args...)) {
+        static_assert(sizeof operation <= sizeof(detail::MemberFnBytes::bytes));
+        Listener l{target, target->liveness(), &call<C>, {}, false};
+        std::memcpy(l.fn.bytes, &operation, sizeof operation);
+        return l;
+    }
+
+    void compactUnlessRaising() {
+        if (raiseDepth_ > 0 || !pendingRemovals_) return;
+        std::erase_if(listeners_, [](const Listener& l) { return l.removed; });
+        pendingRemovals_ = false;
+    }
+
+    std::vector<Listener> listeners_;
+    int raiseDepth_ = 0;
+    bool pendingRemovals_ = false;
+};
+
+}  // namespace ve

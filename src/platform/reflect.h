@@ -1,0 +1,390 @@
+#pragma once
+// The type table. Every component and asset type registers, once, its authored fields and its
+// bindable operations. The same table serves loading a scene file, copying a template (references
+// inside the copy are mapped into the copy), timers by name, control bindings and inspection.
+//
+//     class QuestManager : public ve::Component {
+//     public:
+//         static void describe(ve::TypeBuilder<QuestManager>& t) {
+//             t.field("PlayerDistanceToActivate", &QuestManager::PlayerDistanceToActivate)
+//              .operation("PlayerNearCheck", &QuestManager::PlayerNearCheck);
+//         }
+//     };
+//     ve::types().add<QuestManager>("QuestManager");
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/result.h"
+
+namespace ve {
+
+class Material;
+class Sprite;
+
+// An authored record of the resource store (a catalogue list, for instance), found by path.
+class Asset {
+public:
+    virtual ~Asset() = default;
+    const std::string& assetPath() const { return path_; }
+    void setAssetPath(std::string path) { path_ = std::move(path); }
+
+private:
+    std::string path_;
+};
+
+// Resolves references while a content file is read; implemented by the content loader.
+class ContentContext {
+public:
+    virtual ~ContentContext() = default;
+    // An object of the file being read, or a template of the resource store. JSON null is none.
+    virtual Result<SceneObject*> object(const nlohmann::json& reference) = 0;
+    virtual Result<Component*> component(const nlohmann::json& reference) = 0;
+    virtual Result<std::shared_ptr<Asset>> asset(const nlohmann::json& reference) = 0;
+    virtual Result<std::shared_ptr<Material>> material(const nlohmann::json& reference) = 0;
+    virtual Result<std::shared_ptr<Sprite>> sprite(const nlohmann::json& reference) = 0;
+};
+
+// Maps the objects and components of an original to those of its copy; anything outside the
+// original maps to itself.
+class CopyMap {
+public:
+    virtual ~CopyMap() = default;
+    virtual SceneObject* map(SceneObject* original) const = 0;
+    virtual Component* map(Component* original) const = 0;
+};
+
+enum class ArgKind { None, Text, Object, Int, Float, Bool };
+
+struct OperationArg {
+    std::string text;
+    ObjectRef object;
+    double number = 0.0;
+    bool flag = false;
+};
+
+struct OperationInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<void(Component&, const OperationArg&)> invoke;
+};
+
+struct FieldInfo {
+    std::string name;
+    // The instance is the Component* or Asset* of the object, as void*.
+    std::function<Result<void>(void* instance, const nlohmann::json& value, ContentContext& context)> read;
+    std::function<void(void* copy, const void* original, const CopyMap& map)> copy;
+    std::function<nlohmann::json(const void* instance)> inspect;
+};
+
+class TypeInfo {
+public:
+    enum class Kind { Component, Asset };
+
+    std::string name;
+    Kind kind = Kind::Component;
+    std::type_index cppType = typeid(void);
+    std::function<std::unique_ptr<Component>()> createComponent;
+    std::function<std::unique_ptr<Asset>()> createAsset;
+    std::vector<FieldInfo> fields;
+    std::vector<OperationInfo> operations;
+
+    const FieldInfo* field(std::string_view fieldName) const;
+    const OperationInfo* operation(std::string_view operationName) const;
+};
+
+// ---- Field codecs: how one authored value is read, copied and shown. ----
+
+template <class T, class = void>
+struct FieldCodec;
+
+template <>
+struct FieldCodec<bool> {
+    static Result<void> read(bool& out, const nlohmann::json& v, ContentContext&);
+    static void copy(bool& out, const bool& in, const CopyMap&) { out = in; }
+    static nlohmann::json inspect(const bool& v) { return v; }
+};
+template <>
+struct FieldCodec<int> {
+    static Result<void> read(int& out, const nlohmann::json& v, ContentContext&);
+    static void copy(int& out, const int& in, const CopyMap&) { out = in; }
+    static nlohmann::json inspect(const int& v) { return v; }
+};
+template <>
+struct FieldCodec<float> {
+    static Result<void> read(float& out, const nlohmann::json& v, ContentContext&);
+    static void copy(float& out, const float& in, const CopyMap&) { out = in; }
+    static nlohmann::json inspect(const float& v) { return v; }
+};
+template <>
+struct FieldCodec<double> {
+    static Result<void> read(double& out, const nlohmann::json& v, ContentContext&);
+    static void copy(double& out, const double& in, const CopyMap&) { out = in; }
+    static nlohmann::json inspect(const double& v) { return v; }
+};
+template <>
+struct FieldCodec<std::string> {
+    static Result<void> read(std::string& out, const nlohmann::json& v, ContentContext&);
+    static void copy(std::string& out, const std::string& in, const CopyMap&) { out = in; }
+    static nlohmann::json inspect(const std::string& v) { return v; }
+};
+template <>
+struct FieldCodec<Vec3> {
+    static Result<void> read(Vec3& out, const nlohmann::json& v, ContentContext&);
+    static void copy(Vec3& out, const Vec3& in, const CopyMap&) { out = in; }
+    static nlohmann::json inspect(const Vec3& v) { return {v.x, v.y, v.z}; }
+};
+template <>
+struct FieldCodec<Color> {
+    static Result<void> read(Color& out, const nlohmann::json& v, ContentContext&);
+    static void copy(Color& out, const Color& in, const CopyMap&) { out = in; }
+    static nlohmann::json inspect(const Color& v) { return {v.r, v.g, v.b, v.a}; }
+};
+
+// Enumerations are authored as their number.
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static Result<void> read(E& out, const nlohmann::json& v, ContentContext& c) {
+        int n = 0;
+        auto r = FieldCodec<int>::read(n, v, c);
+        if (r) out = static_cast<E>(n);
+        return r;
+    }
+    static void copy(E& out, const E& in, const CopyMap&) { out = in; }
+    static nlohmann::json inspect(const E& v) { return static_cast<int>(v); }
+};
+
+template <>
+struct FieldCodec<ObjectRef> {
+    static Result<void> read(ObjectRef& out, const nlohmann::json& v, ContentContext& c);
+    static void copy(ObjectRef& out, const ObjectRef& in, const CopyMap& m) { out = m.map(in.get()); }
+    static nlohmann::json inspect(const ObjectRef& v);
+};
+
+template <class T>
+struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static Result<void> read(Ref<T>& out, const nlohmann::json& v, ContentContext& c) {
+        auto found = c.component(v);
+        if (!found) return found.error();
+        if (*found == nullptr) {
+            out = nullptr;
+            return {};
+        }
+        T* typed = dynamic_cast<T*>(*found);
+        if (!typed) return makeError("the referenced component has another type");
+        out = typed;
+        return {};
+    }
+    static void copy(Ref<T>& out, const Ref<T>& in, const CopyMap& m) {
+        out = in.get() ? dynamic_cast<T*>(m.map(static_cast<Component*>(in.get()))) : nullptr;
+    }
+    static nlohmann::json inspect(const Ref<T>& v) {
+        return v ? nlohmann::json(v->object().name()) : nlohmann::json(nullptr);
+    }
+};
+
+template <class T>
+struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
+    static Result<void> read(std::shared_ptr<T>& out, const nlohmann::json& v, ContentContext& c) {
+        auto found = c.asset(v);
+        if (!found) return found.error();
+        if (!*found) {
+            out = nullptr;
+            return {};
+        }
+        out = std::dynamic_pointer_cast<T>(*found);
+        if (!out) return makeError("the referenced asset has another type");
+        return {};
+    }
+    static void copy(std::shared_ptr<T>& out, const std::shared_ptr<T>& in, const CopyMap&) { out = in; }
+    static nlohmann::json inspect(const std::shared_ptr<T>& v) {
+        return v ? nlohmann::json(v->assetPath()) : nlohmann::json(nullptr);
+    }
+};
+
+template <>
+struct FieldCodec<std::shared_ptr<Material>> {
+    static Result<void> read(std::shared_ptr<Material>& out, const nlohmann::json& v, ContentContext& c);
+    static void copy(std::shared_ptr<Material>& out, const std::shared_ptr<Material>& in, const CopyMap&) {
+        out = in;
+    }
+    static nlohmann::json inspect(const std::shared_ptr<Material>& v);
+};
+
+template <>
+struct FieldCodec<std::shared_ptr<Sprite>> {
+    static Result<void> read(std::shared_ptr<Sprite>& out, const nlohmann::json& v, ContentContext& c);
+    static void copy(std::shared_ptr<Sprite>& out, const std::shared_ptr<Sprite>& in, const CopyMap&) {
+        out = in;
+    }
+    static nlohmann::json inspect(const std::shared_ptr<Sprite>& v);
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static Result<void> read(std::vector<T>& out, const nlohmann::json& v, ContentContext& c) {
+        if (!v.is_array()) return makeError("expected a list");
+        std::vector<T> items(v.size());
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            auto r = FieldCodec<T>::read(items[i], v[i], c);
+            if (!r) return makeError("item " + std::to_string(i) + ": " + r.error().message);
+        }
+        out = std::move(items);
+        return {};
+    }
+    static void copy(std::vector<T>& out, const std::vector<T>& in, const CopyMap& m) {
+        out.clear();
+        out.resize(in.size());
+        for (std::size_t i = 0; i < in.size(); ++i) FieldCodec<T>::copy(out[i], in[i], m);
+    }
+    static nlohmann::json inspect(const std::vector<T>& v) {
+        nlohmann::json a = nlohmann::json::array();
+        for (const auto& item : v) a.push_back(FieldCodec<T>::inspect(item));
+        return a;
+    }
+};
+
+// ---- Registration ----
+
+template <class T>
+class TypeBuilder {
+    using Root = std::conditional_t<std::is_base_of_v<Component, T>, Component, Asset>;
+
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <class F, class Owner>
+    TypeBuilder& field(std::string name, F Owner::*member) {
+        static_assert(std::is_base_of_v<Owner, T>);
+        FieldInfo f;
+        f.name = std::move(name);
+        f.read = [member](void* instance, const nlohmann::json& value, ContentContext& context) {
+            return FieldCodec<F>::read(self(instance)->*member, value, context);
+        };
+        f.copy = [member](void* copy, const void* original, const CopyMap& map) {
+            FieldCodec<F>::copy(self(copy)->*member, self(original)->*member, map);
+        };
+        f.inspect = [member](const void* instance) { return FieldCodec<F>::inspect(self(instance)->*member); };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    template <class Owner>
+    TypeBuilder& operation(std::string name, void (Owner::*fn)()) {
+        return add(std::move(name), ArgKind::None,
+                   [fn](Component& c, const OperationArg&) { (cast(c).*fn)(); });
+    }
+    template <class Owner>
+    TypeBuilder& operation(std::string name, void (Owner::*fn)(std::string)) {
+        return add(std::move(name), ArgKind::Text,
+                   [fn](Component& c, const OperationArg& a) { (cast(c).*fn)(a.text); });
+    }
+    template <class Owner>
+    TypeBuilder& operation(std::string name, void (Owner::*fn)(const std::string&)) {
+        return add(std::move(name), ArgKind::Text,
+                   [fn](Component& c, const OperationArg& a) { (cast(c).*fn)(a.text); });
+    }
+    template <class Owner>
+    TypeBuilder& operation(std::string name, void (Owner::*fn)(SceneObject*)) {
+        return add(std::move(name), ArgKind::Object,
+                   [fn](Component& c, const OperationArg& a) { (cast(c).*fn)(a.object.get()); });
+    }
+    template <class Owner>
+    TypeBuilder& operation(std::string name, void (Owner::*fn)(int)) {
+        return add(std::move(name), ArgKind::Int,
+                   [fn](Component& c, const OperationArg& a) { (cast(c).*fn)(static_cast<int>(a.number)); });
+    }
+    template <class Owner>
+    TypeBuilder& operation(std::string name, void (Owner::*fn)(float)) {
+        return add(std::move(name), ArgKind::Float,
+                   [fn](Component& c, const OperationArg& a) { (cast(c).*fn)(static_cast<float>(a.number)); });
+    }
+    template <class Owner>
+    TypeBuilder& operation(std::string name, void (Owner::*fn)(bool)) {
+        return add(std::move(name), ArgKind::Bool,
+                   [fn](Component& c, const OperationArg& a) { (cast(c).*fn)(a.flag); });
+    }
+
+    // Takes over the fields and operations of a registered base type.
+    TypeBuilder& inherits(const TypeInfo& base) {
+        info_.fields.insert(info_.fields.end(), base.fields.begin(), base.fields.end());
+        info_.operations.insert(info_.operations.end(), base.operations.begin(), base.operations.end());
+        return *this;
+    }
+
+private:
+    static T* self(void* instance) { return static_cast<T*>(static_cast<Root*>(instance)); }
+    static const T* self(const void* instance) {
+        return static_cast<const T*>(static_cast<const Root*>(instance));
+    }
+    static T& cast(Component& c) {
+        if constexpr (std::is_base_of_v<Component, T>) {
+            return static_cast<T&>(c);
+        } else {
+            std::abort();  // assets have no operations
+        }
+    }
+
+    TypeBuilder& add(std::string name, ArgKind kind, std::function<void(Component&, const OperationArg&)> fn) {
+        info_.operations.push_back(OperationInfo{std::move(name), kind, std::move(fn)});
+        return *this;
+    }
+
+    TypeInfo& info_;
+};
+
+class TypeRegistry {
+public:
+    // Registers T under its content name (the C++ name, e.g. "Veltra::QuestPoint"). Registering a
+    // type again returns the existing entry.
+    template <class T>
+    TypeInfo& add(std::string name) {
+        if (auto it = byCpp_.find(typeid(T)); it != byCpp_.end()) return *it->second;
+        auto info = std::make_unique<TypeInfo>();
+        info->name = name;
+        info->cppType = typeid(T);
+        if constexpr (std::is_base_of_v<Component, T>) {
+            info->kind = TypeInfo::Kind::Component;
+            info->createComponent = [] { return std::make_unique<T>(); };
+        } else {
+            static_assert(std::is_base_of_v<Asset, T>, "registered types are components or assets");
+            info->kind = TypeInfo::Kind::Asset;
+            info->createAsset = [] { return std::make_unique<T>(); };
+        }
+        if constexpr (requires(TypeBuilder<T>& b) { T::describe(b); }) {
+            TypeBuilder<T> builder(*info);
+            T::describe(builder);
+        }
+        TypeInfo& ref = *info;
+        byCpp_.emplace(typeid(T), &ref);
+        byName_.emplace(std::move(name), std::move(info));
+        return ref;
+    }
+
+    const TypeInfo* find(std::string_view name) const;
+    const TypeInfo* find(std::type_index type) const;
+    template <class T>
+    const TypeInfo* find() const {
+        return find(std::type_index(typeid(T)));
+    }
+
+private:
+    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
+    std::map<std::type_index, TypeInfo*> byCpp_;
+};
+
+// The process-wide table.
+TypeRegistry& types();
+
+}  // namespace ve
