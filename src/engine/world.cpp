@@ -45,6 +45,8 @@ World::~World() {
     routines_.clear();
     routineIndex_.clear();
     owned_.clear();
+    // Systems go last, newest first: a later system may use an earlier one.
+    for (auto it = extensionOrder_.rbegin(); it != extensionOrder_.rend(); ++it) extensions_.erase(*it);
     resetAllEvents();
     g_current = previous_;
 }

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -86,6 +87,26 @@ public:
     void setApplicationPaused(bool paused);
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
+
+    // Per-world state of an engine system (physics, content, widgets), made on first use and
+    // destroyed after the world's objects, so a system outlives the components that use it.
+    template <class T>
+    T& extension() {
+        auto it = extensions_.find(typeid(T));
+        if (it == extensions_.end()) {
+            auto made = std::make_shared<T>(*this);
+            T& ref = *made;
+            extensions_.emplace(typeid(T), std::move(made));
+            extensionOrder_.push_back(typeid(T));
+            return ref;
+        }
+        return *static_cast<T*>(it->second.get());
+    }
+    template <class T>
+    T* findExtension() {
+        auto it = extensions_.find(typeid(T));
+        return it == extensions_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
 
     // ---- Objects ----
     SceneObject* createObject(std::string name, SceneObject* parent = nullptr);
@@ -230,6 +251,8 @@ private:
     double accumulator_ = 0.0;
     bool inFixedStep_ = false;
 
+    std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
+    std::vector<std::type_index> extensionOrder_;
     World* previous_ = nullptr;
 };
 
