@@ -1,0 +1,122 @@
+#pragma once
+// Images as content assets hold them: textures of RGBA8 pixels, the materials that name them and
+// the sprites cut from them. Plain values with no engine behind them, so a loader, a test or the
+// desktop front end can make and compare them freely.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/result.h"
+
+namespace ve {
+
+struct Rgba8 {
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+    std::uint8_t a = 0;
+    friend bool operator==(const Rgba8&, const Rgba8&) = default;
+};
+static_assert(sizeof(Rgba8) == 4, "pixels are handed to codecs as packed RGBA bytes");
+
+// PNG files larger than this are refused before any pixel memory is allocated: a few hundred bytes
+// of hostile header must not be able to ask for gigabytes.
+inline constexpr std::uint32_t kMaxPngSide = 8192;
+inline constexpr std::size_t kMaxPngDecodedBytes = std::size_t{64} << 20;  // e.g. 4096 x 4096 RGBA
+
+class Texture {
+public:
+    Texture() = default;
+    Texture(int width, int height);  // transparent black
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool empty() const { return pixels_.empty(); }
+
+    // Row-major, top row first.
+    std::span<Rgba8> pixels() { return pixels_; }
+    std::span<const Rgba8> pixels() const { return pixels_; }
+    Rgba8& at(int x, int y);
+    const Rgba8& at(int x, int y) const;
+
+    // Takes the decoded image's own size; on failure the texture keeps what it had.
+    Result<void> loadPng(std::span<const std::uint8_t> bytes);
+
+    friend bool operator==(const Texture&, const Texture&) = default;
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<Rgba8> pixels_;
+};
+
+Result<std::vector<std::uint8_t>> encodePng(const Texture& texture);
+Result<Texture> decodePng(std::span<const std::uint8_t> bytes);
+
+class Material {
+public:
+    static constexpr std::string_view kMainTextureSlot = "_MainTex";
+
+    Material() = default;
+    explicit Material(std::string name) : name_(std::move(name)) {}
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+
+    // Multiplies the main texture; the default white leaves it as it is.
+    const Color& color() const { return color_; }
+    void setColor(const Color& color) { color_ = color; }
+
+    // A null texture clears the slot. An unknown slot reads as null.
+    void setTexture(std::string_view slot, std::shared_ptr<Texture> texture);
+    std::shared_ptr<Texture> texture(std::string_view slot) const;
+    bool hasTexture(std::string_view slot) const { return texture(slot) != nullptr; }
+    std::vector<std::string> textureSlots() const;
+
+    std::shared_ptr<Texture> mainTexture() const { return texture(kMainTextureSlot); }
+    void setMainTexture(std::shared_ptr<Texture> texture) { setTexture(kMainTextureSlot, std::move(texture)); }
+
+private:
+    std::string name_;
+    Color color_;
+    std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
+};
+
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+class Sprite {
+public:
+    Sprite() = default;
+    Sprite(std::string name, std::shared_ptr<Texture> texture, std::optional<PixelRect> rect = std::nullopt)
+        : name_(std::move(name)), texture_(std::move(texture)), rect_(rect) {}
+
+    const std::string& name() const { return name_; }
+    const std::shared_ptr<Texture>& texture() const { return texture_; }
+    void setTexture(std::shared_ptr<Texture> texture) { texture_ = std::move(texture); }
+
+    // The part of the texture this sprite shows; the whole texture unless a rect was given.
+    PixelRect rect() const;
+    bool hasRect() const { return rect_.has_value(); }
+    void setRect(std::optional<PixelRect> rect) { rect_ = rect; }
+
+private:
+    std::string name_;
+    std::shared_ptr<Texture> texture_;
+    std::optional<PixelRect> rect_;
+};
+
+}  // namespace ve
