@@ -1,0 +1,55 @@
+// The program: reads the command line and starts the headless run. There is no desktop front end
+// yet, so a run without --headless says so and stops.
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "game_setup.h"
+#include "engine/runner/engine_types.h"
+#include "engine/runner/headless.h"
+
+namespace {
+
+// Status 2 belongs to script errors; a bad command line ends with 1 like any other failed start.
+int usageStatus(int cliStatus) { return cliStatus == 0 ? ve::runner::kExitOk : ve::runner::kExitCannotStart; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Veltra Bus"};
+    bool headless = false;
+    std::uint64_t seed = 0;
+    ve::runner::HeadlessOptions options;
+    options.contentDir = VELTRA_DEFAULT_CONTENT;
+
+    app.add_flag("--headless", headless, "Run without a window, driven by a play script");
+    app.add_option("--script", options.script, "The play script, - for standard input (default: demo.play)")
+        ->type_name("FILE|-");
+    app.add_option("--data-dir", options.dataDir, "Where the profile and preferences live")->type_name("DIR");
+    app.add_option("--content", options.contentDir, "The authored content folder")
+        ->type_name("DIR")
+        ->capture_default_str();
+    auto* seedOption =
+        app.add_option("--seed", seed, "Seeds the random numbers (drawn at start otherwise)")->type_name("N");
+    // The headless run checks the frame time itself, with a plainer message than a range check.
+    app.add_option("--frame-time", options.frameTime, "Seconds per frame of the headless run")
+        ->type_name("SECONDS")
+        ->capture_default_str();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return usageStatus(app.exit(e));
+    }
+    if (!headless) {
+        std::fputs("the desktop front end is not built yet; use --headless\n", stderr);
+        return ve::runner::kExitCannotStart;
+    }
+    if (seedOption->count() > 0) options.seed = seed;
+
+    ve::registerEngineTypes();
+    veltra_app::registerGameTypes();
+    return ve::runner::runHeadless(options, veltra_app::addGameCommands);
+}

@@ -1,0 +1,484 @@
+#include "engine/runner/runner.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <limits>
+#include <optional>
+#include <nlohmann/json.hpp>
+
+#include "engine/runner/modal_windows.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/reflect.h"
+
+#if __has_include("platform/widgets.h")
+#include "platform/widgets.h"
+#define VE_RUNNER_HAS_WIDGETS 1
+#else
+#define VE_RUNNER_HAS_WIDGETS 0
+#endif
+
+namespace ve::runner {
+
+namespace {
+
+// Frame times add up with rounding errors; six frames of 1/60 s must count as 0.1 s.
+constexpr double kTimeSlack = 1e-6;
+
+std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+Result<void> expectArgCount(const Runner::Args& args, std::size_t count, const char* usage) {
+    if (args.size() != count) return makeError(std::string("usage: ") + usage);
+    return {};
+}
+
+// Every object in hierarchy order: roots in order, each followed by its descendants depth-first.
+template <class Fn>
+bool visitObjects(SceneObject* object, Fn& fn) {
+    if (fn(*object)) return true;
+    for (SceneObject* child : object->children()) {
+        if (visitObjects(child, fn)) return true;
+    }
+    return false;
+}
+
+template <class Fn>
+void visitWorld(const detail::World& world, Fn fn) {
+    for (SceneObject* root : world.roots()) {
+        if (visitObjects(root, fn)) return;
+    }
+}
+
+bool carries(const SceneObject& object, const TypeInfo& type) {
+    for (const auto& c : object.components()) {
+        if (c->type() == &type) return true;
+    }
+    return false;
+}
+
+Component* firstActiveComponent(const detail::World& world, const TypeInfo& type) {
+    Component* found = nullptr;
+    visitWorld(world, [&](SceneObject& object) {
+        for (const auto& c : object.components()) {
+            if (c->type() == &type && c->isActiveAndEnabled()) {
+                found = c.get();
+                return true;
+            }
+        }
+        return false;
+    });
+    return found;
+}
+
+// ---- Path forms ----
+
+Result<SceneObject*> findByNames(const detail::World& world, std::string_view path) {
+    SceneObject* current = nullptr;
+    std::string walked;
+    std::size_t begin = 0;
+    while (true) {
+        const std::size_t slash = path.find('/', begin);
+        const std::string_view name = path.substr(begin, slash == std::string_view::npos ? slash : slash - begin);
+        if (name.empty()) return makeError("no object " + inQuotes(path) + ": a name in the path is empty");
+        SceneObject* next = nullptr;
+        if (!current) {
+            for (SceneObject* root : world.roots()) {
+                if (root->name() == name) {
+                    next = root;
+                    break;
+                }
+            }
+            if (!next) return makeError("no object " + inQuotes(path) + ": no scene root named " + inQuotes(name));
+        } else {
+            next = current->findChild(name);
+            if (!next) {
+                return makeError("no object " + inQuotes(path) + ": " + inQuotes(walked) + " has no child named " +
+                                 inQuotes(name));
+            }
+        }
+        current = next;
+        if (!walked.empty()) walked += '/';
+        walked += name;
+        if (slash == std::string_view::npos) return current;
+        begin = slash + 1;
+    }
+}
+
+struct TypeIndexPath {
+    const TypeInfo* type = nullptr;
+    std::string_view typeName;
+    std::uint64_t index = 0;
+};
+
+// "TYPE#K" with digits after the last '#'; the type may or may not be registered.
+std::optional<TypeIndexPath> splitTypeIndex(std::string_view path) {
+    const std::size_t hash = path.rfind('#');
+    if (hash == std::string_view::npos || hash == 0 || path.find('/') != std::string_view::npos) return std::nullopt;
+    const std::string_view digits = path.substr(hash + 1);
+    std::uint64_t k = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), k);
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    TypeIndexPath out;
+    out.typeName = path.substr(0, hash);
+    out.type = types().find(out.typeName);
+    out.index = k;
+    return out;
+}
+
+Result<SceneObject*> findByTypeIndex(const detail::World& world, std::string_view path, const TypeIndexPath& spec) {
+    if (spec.index == 0) return makeError("no object " + inQuotes(path) + ": objects are counted from 1");
+    SceneObject* found = nullptr;
+    std::uint64_t seen = 0;
+    visitWorld(world, [&](SceneObject& object) {
+        if (!carries(object, *spec.type)) return false;
+        if (++seen == spec.index) found = &object;
+        return found != nullptr;
+    });
+    if (!found) {
+        return makeError("no object " + inQuotes(path) + ": there are " + std::to_string(seen) + " objects with " +
+                         std::string(spec.typeName));
+    }
+    return found;
+}
+
+#if VE_RUNNER_HAS_WIDGETS
+Result<SceneObject*> findModalButton(detail::World& world, std::string_view caption) {
+    const auto* record = world.findExtension<ui::ShownModals>();
+    SceneObject* window = record ? record->top() : nullptr;
+    if (!window) return makeError("no button " + inQuotes(caption) + ": no modal window is open");
+    for (Button* button : window->getComponentsInChildren<Button>()) {
+        if (button->caption() == caption) return &button->object();
+    }
+    return makeError("no button " + inQuotes(caption) + " in the modal window " + inQuotes(window->name()));
+}
+#endif
+
+// ---- Helpers of the commands ----
+
+#if VE_RUNNER_HAS_WIDGETS
+template <class Widget>
+Result<Widget*> widgetOn(Runner& runner, const std::string& path, const char* what) {
+    auto object = runner.resolve(path);
+    if (!object) return object.error();
+    auto* widget = (*object)->getComponent<Widget>();
+    if (!widget) return makeError(inQuotes(path) + " has no " + what);
+    if (!widget->isActiveAndEnabled()) {
+        return makeError("the " + std::string(what) + " on " + inQuotes(path) + " is not active; it cannot be used");
+    }
+    return widget;
+}
+#endif
+
+Result<OperationArg> operationArg(const Runner& runner, const OperationInfo& op, const Runner::Args& args) {
+    OperationArg arg;
+    const std::string name = inQuotes(op.name);
+    if (op.arg == ArgKind::None) {
+        if (args.size() > 1) return makeError(name + " takes no argument");
+        return arg;
+    }
+    if (args.size() != 2) return makeError(name + " takes one argument");
+    const std::string& text = args[1];
+    switch (op.arg) {
+        case ArgKind::None: break;
+        case ArgKind::Text: arg.text = text; break;
+        case ArgKind::Object: {
+            if (text.empty() || text[0] != '@') return makeError(name + " takes an object, written @PATH");
+            auto object = runner.resolve(std::string_view(text).substr(1));
+            if (!object) return object.error();
+            arg.object = *object;
+            break;
+        }
+        case ArgKind::Int: {
+            auto n = parseNumber(text);
+            if (!n || *n != std::floor(*n) || *n < std::numeric_limits<int>::min() ||
+                *n > std::numeric_limits<int>::max()) {
+                return makeError(name + " takes a 32-bit whole number, not " + inQuotes(text));
+            }
+            arg.number = *n;
+            break;
+        }
+        case ArgKind::Float: {
+            auto n = parseNumber(text);
+            if (!n) return makeError(name + " takes a number, not " + inQuotes(text));
+            arg.number = *n;
+            break;
+        }
+        case ArgKind::Bool:
+            if (text != "true" && text != "false") return makeError(name + " takes true or false");
+            arg.flag = text == "true";
+            break;
+    }
+    return arg;
+}
+
+// ---- The built-in commands ----
+
+Result<void> commandFrames(Runner& runner, const Runner::Args& args) {
+    if (auto r = expectArgCount(args, 1, "frames N"); !r) return r;
+    auto count = parseCount(args[0]);
+    if (!count) return count.error();
+    runner.runFrames(*count);
+    return {};
+}
+
+Result<void> commandWait(Runner& runner, const Runner::Args& args) {
+    if (auto r = expectArgCount(args, 1, "wait SECONDS"); !r) return r;
+    auto seconds = parseNumber(args[0]);
+    if (!seconds) return seconds.error();
+    if (*seconds < 0.0) return makeError("cannot wait a negative time");
+    const double until = runner.world().unscaledTime() + *seconds;
+    while (!runner.finished() && runner.world().unscaledTime() + kTimeSlack < until) runner.step();
+    return {};
+}
+
+Result<void> commandTimeScale(Runner& runner, const Runner::Args& args) {
+    if (auto r = expectArgCount(args, 1, "timescale X"); !r) return r;
+    auto scale = parseNumber(args[0]);
+    if (!scale) return scale.error();
+    if (*scale < 0.0) return makeError("the time scale cannot be negative");
+    runner.world().setTimeScale(*scale);
+    return {};
+}
+
+Result<void> commandPress(Runner& runner, const Runner::Args& args) {
+    if (auto r = expectArgCount(args, 1, "press PATH"); !r) return r;
+#if VE_RUNNER_HAS_WIDGETS
+    auto button = widgetOn<Button>(runner, args[0], "button");
+    if (!button) return button.error();
+    runner.world().queueInput([target = Ref<Button>(*button)] {
+        if (Button* b = target.get()) b->press();
+    });
+    runner.step();
+    return {};
+#else
+    (void)runner;
+    return makeError("buttons are not built into this program");
+#endif
+}
+
+Result<void> commandType(Runner& runner, const Runner::Args& args) {
+    if (auto r = expectArgCount(args, 2, "type PATH TEXT"); !r) return r;
+#if VE_RUNNER_HAS_WIDGETS
+    auto field = widgetOn<InputField>(runner, args[0], "input field");
+    if (!field) return field.error();
+    runner.world().queueInput([target = Ref<InputField>(*field), text = args[1]] {
+        if (InputField* f = target.get()) {
+            f->focus();
+            f->setText(text);
+        }
+    });
+    runner.step();
+    return {};
+#else
+    (void)runner;
+    return makeError("input fields are not built into this program");
+#endif
+}
+
+Result<void> commandKey(Runner& runner, const Runner::Args& args) {
+    if (auto r = expectArgCount(args, 2, "key NAME down|up"); !r) return r;
+    const auto key = input::keyFromName(args[0]);
+    if (!key) return makeError("no key named " + inQuotes(args[0]));
+    if (args[1] != "down" && args[1] != "up") return makeError("a key goes down or up, not " + inQuotes(args[1]));
+    runner.world().keyEvent(*key, args[1] == "down");
+    return {};
+}
+
+Result<void> commandCall(Runner& runner, const Runner::Args& args) {
+    if (args.empty() || args.size() > 2) return makeError("usage: call TYPE.OPERATION [ARG]");
+    const std::string& target = args[0];
+    const std::size_t dot = target.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == target.size()) {
+        return makeError("usage: call TYPE.OPERATION [ARG]");
+    }
+    const std::string typeName = target.substr(0, dot);
+    const TypeInfo* type = types().find(typeName);
+    if (!type) return makeError("no registered type " + inQuotes(typeName));
+    const OperationInfo* op = type->operation(std::string_view(target).substr(dot + 1));
+    if (!op) return makeError(typeName + " has no operation " + inQuotes(target.substr(dot + 1)));
+    auto arg = operationArg(runner, *op, args);
+    if (!arg) return arg.error();
+    Component* component = firstActiveComponent(runner.world(), *type);
+    if (!component) return makeError("no active " + typeName);
+    // The world guards its own calls into components; this one happens between frames, so it is
+    // guarded here the same way: a failing operation is logged, not fatal to the run.
+    try {
+        op->invoke(*component, *arg);
+    } catch (const std::exception& e) {
+        log::exception(e, &component->object());
+    }
+    return {};
+}
+
+Result<void> commandPrint(Runner& runner, const Runner::Args& args) {
+    if (auto r = expectArgCount(args, 1, "print PATH"); !r) return r;
+    auto object = runner.resolve(args[0]);
+    if (!object) return object.error();
+    nlohmann::ordered_json state;
+    state["active"] = (*object)->activeSelf();
+    state["activeInHierarchy"] = (*object)->activeInHierarchy();
+#if VE_RUNNER_HAS_WIDGETS
+    for (const auto& [key, value] : widgetState(**object).items()) state[key] = value;
+#endif
+    // Texts come from content and the player; a broken UTF-8 sequence must not end the run.
+    runner.print("print: " + args[0] + " " + state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    return {};
+}
+
+Result<void> commandScene(Runner& runner, const Runner::Args& args) {
+    if (auto r = expectArgCount(args, 0, "scene"); !r) return r;
+    const detail::World& world = runner.world();
+    runner.print("scene: " + world.activeSceneName() + " " + std::to_string(world.activeSceneIndex()));
+    return {};
+}
+
+Result<void> commandQuit(Runner& runner, const Runner::Args& args) {
+    if (auto r = expectArgCount(args, 0, "quit"); !r) return r;
+    runner.finish();
+    return {};
+}
+
+void writeLine(std::string_view line) {
+    std::string out(line);
+    out += '\n';
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+// ---- Tokens and numbers ----
+
+Result<std::vector<std::string>> tokenize(std::string_view line) {
+    std::vector<std::string> tokens;
+    std::size_t i = 0;
+    while (true) {
+        while (i < line.size() && isBlank(line[i])) ++i;
+        if (i == line.size() || line[i] == '#') return tokens;
+        std::string token;
+        while (i < line.size() && !isBlank(line[i])) {
+            if (line[i] != '"') {
+                token += line[i++];
+                continue;
+            }
+            const std::size_t opened = i++;
+            while (i < line.size() && line[i] != '"') {
+                if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) ++i;
+                token += line[i++];
+            }
+            if (i == line.size()) {
+                return makeError("the quote at column " + std::to_string(opened + 1) + " is not closed");
+            }
+            ++i;
+        }
+        tokens.push_back(std::move(token));
+    }
+}
+
+Result<std::uint64_t> parseCount(std::string_view text) {
+    std::uint64_t n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+        return makeError("expected a whole number of 0 or more, not " + inQuotes(text));
+    }
+    return n;
+}
+
+Result<double> parseNumber(std::string_view text) {
+    double x = 0.0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), x);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(x)) {
+        return makeError("expected a number, not " + inQuotes(text));
+    }
+    return x;
+}
+
+// ---- Runner ----
+
+Runner::Runner(detail::World& world, double frameTime) : world_(world), frameTime_(frameTime), output_(writeLine) {
+    addBuiltInCommands();
+}
+
+void Runner::addBuiltInCommands() {
+    addCommand("frames", commandFrames);
+    addCommand("wait", commandWait);
+    addCommand("timescale", commandTimeScale);
+    addCommand("press", commandPress);
+    addCommand("type", commandType);
+    addCommand("key", commandKey);
+    addCommand("call", commandCall);
+    addCommand("print", commandPrint);
+    addCommand("scene", commandScene);
+    addCommand("quit", commandQuit);
+}
+
+void Runner::addCommand(std::string name, Command command) { commands_[std::move(name)] = std::move(command); }
+
+bool Runner::hasCommand(std::string_view name) const { return commands_.find(name) != commands_.end(); }
+
+void Runner::print(std::string_view line) const {
+    if (output_) output_(line);
+}
+
+void Runner::startFirstScene() {
+    world_.loadScene(0);
+    step();
+}
+
+void Runner::step() {
+    if (!finished()) world_.frame(frameTime_);
+}
+
+void Runner::runFrames(std::uint64_t count) {
+    for (std::uint64_t i = 0; i < count && !finished(); ++i) step();
+}
+
+Result<void> Runner::execute(std::string_view line) {
+    auto tokens = tokenize(line);
+    if (!tokens) return tokens.error();
+    if (tokens->empty()) return {};
+    const std::string name = tokens->front();
+    auto command = commands_.find(name);
+    if (command == commands_.end()) return makeError("unknown command " + inQuotes(name));
+    tokens->erase(tokens->begin());
+    // Copied: a command may add or replace commands while it runs.
+    const Command run = command->second;
+    return run(*this, *tokens);
+}
+
+int Runner::run(std::istream& script) {
+    std::string line;
+    for (int number = 1; !finished() && std::getline(script, line); ++number) {
+        auto done = execute(line);
+        if (!done) {
+            print("script: line " + std::to_string(number) + ": " + done.error().message);
+            return kExitScriptError;
+        }
+    }
+    return kExitOk;
+}
+
+Result<SceneObject*> Runner::resolve(std::string_view path) const {
+    constexpr std::string_view kModal = "modal:";
+    if (path.starts_with(kModal)) {
+#if VE_RUNNER_HAS_WIDGETS
+        return findModalButton(world_, path.substr(kModal.size()));
+#else
+        return makeError("modal windows are not built into this program");
+#endif
+    }
+    const auto typeIndex = splitTypeIndex(path);
+    if (typeIndex && typeIndex->type) return findByTypeIndex(world_, path, *typeIndex);
+    auto byNames = findByNames(world_, path);
+    if (!byNames && typeIndex) {
+        return makeError(byNames.error().message + ", and " + inQuotes(typeIndex->typeName) +
+                         " is not a registered type");
+    }
+    return byNames;
+}
+
+}  // namespace ve::runner

@@ -1,0 +1,123 @@
+#pragma once
+// The headless script runner: plays a script of commands against a world, one command a line,
+// and writes what it is asked to show on standard output, among the log lines.
+//
+// Script syntax
+//   One command a line; tokens are split on spaces and tabs. Double quotes group a token
+//   ("Buy Button" is one token, "" an empty one); inside quotes \" is a quote and \\ a backslash.
+//   A token that starts with # begins a comment that runs to the end of the line, so
+//   Veltra::QuestPoint#2 is a token and "# not a comment" too.
+//
+// Commands
+//   frames N               runs N frames of the frame time
+//   wait SECONDS           runs frames until that much unscaled time has passed (so it also ends
+//                          while the time scale is 0)
+//   timescale X            sets the time scale (X >= 0)
+//   press PATH             taps the button on PATH: the press is queued as input, delivered in the
+//                          input phase of the next frame, and that one frame is run. A button whose
+//                          object is not active or whose component is disabled cannot be tapped and
+//                          is a script error; a tap on a button that is not interactable is
+//                          delivered and does nothing, as it would for a player.
+//   type PATH TEXT         focuses the input field on PATH and sets its text, delivered as input
+//                          like press, then runs one frame
+//   key NAME down|up       a key change, seen by the next frame (names: ve::input::keyFromName)
+//   call TYPE.OP [ARG]     calls a bindable operation of the first active component of TYPE (in
+//                          hierarchy order), at once, between frames; runs no frame. ARG is text,
+//                          @PATH for an object, or a number or true/false for operations taking one.
+//   print PATH             prints "print: PATH {json}" with, in this order, "active" (the object's
+//                          own flag), "activeInHierarchy", then the keys of ve::widgetState
+//   scene                  prints "scene: NAME INDEX" of the active scene
+//   quit                   ends the run
+//
+// Paths
+//   Name/Child/...         object names from a scene root, the first match in child order at
+//                          each level (inactive objects included)
+//   TYPE#K                 the K-th object (from 1, hierarchy order, active or not) that carries a
+//                          component of the registered type TYPE; a text whose part before # is
+//                          not a registered type is read as a name path
+//   modal:CAPTION          the button with that caption in the most recently shown modal window
+//                          that is still active
+//
+// A command that cannot be carried out prints "script: line N: <reason>" and ends the run with
+// status 2; a script that runs to its end, a quit command, and ve::quitApplication() (at the end
+// of the frame that asked) end it with 0.
+
+#include <cstdint>
+#include <functional>
+#include <istream>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/world.h"
+#include "platform/result.h"
+
+namespace ve::runner {
+
+inline constexpr double kDefaultFrameTime = 1.0 / 60.0;
+
+inline constexpr int kExitOk = 0;
+// The run could not start: a bad option, content that does not install, a script that cannot be read.
+inline constexpr int kExitCannotStart = 1;
+inline constexpr int kExitScriptError = 2;
+
+// Splits one line into tokens; an unterminated quote is an error.
+Result<std::vector<std::string>> tokenize(std::string_view line);
+
+// Strict readers of command arguments, for the runner's commands and the game's own.
+Result<std::uint64_t> parseCount(std::string_view text);
+Result<double> parseNumber(std::string_view text);
+
+class Runner {
+public:
+    // The tokens after the command's name.
+    using Args = std::vector<std::string>;
+    using Command = std::function<Result<void>(Runner&, const Args& args)>;
+    // Receives each line the runner prints, without its line break.
+    using Output = std::function<void(std::string_view line)>;
+
+    explicit Runner(detail::World& world, double frameTime = kDefaultFrameTime);
+
+    // Adds a command, or replaces the one of that name.
+    void addCommand(std::string name, Command command);
+    bool hasCommand(std::string_view name) const;
+
+    // The default writes to standard output, flushed per line, like the console log sink, so the
+    // two stay in order.
+    void setOutput(Output output) { output_ = std::move(output); }
+    void print(std::string_view line) const;
+
+    // Asks for build index 0 and runs the frame that builds it, so the script's first command
+    // sees the first scene (awake and onEnable done; start runs in the next frame).
+    void startFirstScene();
+
+    // Plays the script line by line (standard input works as it arrives) and returns the exit status.
+    int run(std::istream& script);
+    // Carries out one line; blank lines and comments do nothing.
+    Result<void> execute(std::string_view line);
+
+    // ---- For commands ----
+    detail::World& world() const { return world_; }
+    double frameTime() const { return frameTime_; }
+    // One frame of the frame time; none once the run is over.
+    void step();
+    void runFrames(std::uint64_t count);
+    // Ends the run after the current command.
+    void finish() { finished_ = true; }
+    // The run is over: a quit command, or the world was asked to quit.
+    bool finished() const { return finished_ || world_.quitRequested(); }
+
+    Result<SceneObject*> resolve(std::string_view path) const;
+
+private:
+    void addBuiltInCommands();
+
+    detail::World& world_;
+    double frameTime_;
+    Output output_;
+    bool finished_ = false;
+    std::map<std::string, Command, std::less<>> commands_;
+};
+
+}  // namespace ve::runner

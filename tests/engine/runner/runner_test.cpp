@@ -1,0 +1,380 @@
+#include "engine/runner/runner.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/runner/modal_windows.h"
+#include "platform/log.h"
+#include "platform/modal_hook.h"
+#include "platform/reflect.h"
+#include "platform/scene.h"
+
+namespace ve::runner {
+namespace {
+
+// Logs every call it gets, named by its object, so a test can see which component ran.
+class Probe : public Component {
+public:
+    static void describe(TypeBuilder<Probe>& t) {
+        t.operation("Ping", &Probe::Ping)
+            .operation("Say", &Probe::Say)
+            .operation("Pick", &Probe::Pick)
+            .operation("Add", &Probe::Add)
+            .operation("Scale", &Probe::Scale)
+            .operation("Toggle", &Probe::Toggle)
+            .operation("QuitNextFrame", &Probe::QuitNextFrame)
+            .operation("Fail", &Probe::Fail);
+    }
+    void Ping() { note("Ping"); }
+    void Say(std::string text) { note("Say " + text); }
+    void Pick(SceneObject* picked) { note("Pick " + (picked ? picked->name() : std::string("none"))); }
+    void Add(int n) { note("Add " + std::to_string(n)); }
+    void Scale(float x) { note("Scale " + std::to_string(x)); }
+    void Toggle(bool on) { note(on ? "Toggle on" : "Toggle off"); }
+    void QuitNextFrame() { quitInUpdate_ = true; }
+    void Fail() { throw std::runtime_error("Fail was called"); }
+
+protected:
+    void update() override {
+        if (quitInUpdate_) quitApplication();
+    }
+
+private:
+    void note(const std::string& what) { log::message(object().name() + ": " + what); }
+    bool quitInUpdate_ = false;
+};
+
+// Registered, but the scene has none.
+class Absent : public Component {
+public:
+    static void describe(TypeBuilder<Absent>& t) { t.operation("Ping", &Absent::Ping); }
+    void Ping() {}
+};
+
+// The menu scene of these tests, in hierarchy order:
+//   Canvas
+//     Money
+//     Panel (inactive)
+//       Label            Probe #1 (inactive in the hierarchy)
+//     Money (inactive)   a second object of the same name
+//     Buy Button
+//   Sleeper              Probe #2 (component disabled)
+//   Worker               Probe #3: the first active one
+//     Helper             Probe #4, with two probes on the one object
+//   Canvas (inactive)    a second root of the same name
+//   Halt#2               a name that looks like a type path
+Result<void> buildMenu(detail::World& world, std::string_view) {
+    SceneObject* canvas = world.createObject("Canvas");
+    world.createObject("Money", canvas);
+    SceneObject* panel = world.createObject("Panel", canvas);
+    panel->setActive(false);
+    world.createObject("Label", panel)->addComponent<Probe>();
+    world.createObject("Money", canvas)->setActive(false);
+    world.createObject("Buy Button", canvas);
+    world.createObject("Sleeper")->addComponent<Probe>()->setEnabled(false);
+    SceneObject* worker = world.createObject("Worker");
+    worker->addComponent<Probe>();
+    SceneObject* helper = world.createObject("Helper", worker);
+    helper->addComponent<Probe>();
+    helper->addComponent<Probe>();
+    world.createObject("Canvas")->setActive(false);
+    world.createObject("Halt#2");
+    return {};
+}
+
+class RunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        types().add<Probe>("RunnerTest::Probe");
+        types().add<Absent>("RunnerTest::Absent");
+        previousSink_ = log::setSink([this](LogKind kind, std::string_view text) {
+            lines.push_back(std::string(logKindName(kind)) + ": " + std::string(text));
+        });
+        world.setBuildList({"Menu", "Map1"});
+        world.registerScene("Menu", buildMenu);
+        world.registerScene("Map1", [](detail::World& w, std::string_view) {
+            w.createObject("Road");
+            return Result<void>{};
+        });
+        runner.setOutput([this](std::string_view line) { lines.emplace_back(line); });
+        runner.startFirstScene();
+        lines.clear();
+    }
+    void TearDown() override { log::setSink(std::move(previousSink_)); }
+
+    int play(const std::string& script) {
+        std::istringstream in(script);
+        return runner.run(in);
+    }
+
+    SceneObject* at(std::string_view path) {
+        auto found = runner.resolve(path);
+        return found ? *found : nullptr;
+    }
+
+    detail::World world;
+    Runner runner{world};
+    std::vector<std::string> lines;
+
+private:
+    log::Sink previousSink_;
+};
+
+using Tokens = std::vector<std::string>;
+
+TEST(Tokenize, SplitsOnBlanksGroupsQuotesAndDropsComments) {
+    struct Case {
+        const char* line;
+        Tokens tokens;
+    };
+    const Case cases[] = {
+        {"frames 10", {"frames", "10"}},
+        {"  press \t Canvas/Buy   \r", {"press", "Canvas/Buy"}},
+        {"press \"Canvas/Buy Button\"", {"press", "Canvas/Buy Button"}},
+        {"type Name \"\"", {"type", "Name", ""}},
+        {"type Name Bus\" No \"7", {"type", "Name", "Bus No 7"}},
+        {R"(type Name "say \"hi\" \\ \n")", {"type", "Name", R"(say "hi" \ \n)"}},
+        {"# a comment", {}},
+        {"", {}},
+        {"frames 3 # three more", {"frames", "3"}},
+        {"print Veltra::QuestPoint#2", {"print", "Veltra::QuestPoint#2"}},
+        {"type Name \"Bus #1\"", {"type", "Name", "Bus #1"}},
+    };
+    for (const Case& c : cases) {
+        auto tokens = tokenize(c.line);
+        ASSERT_TRUE(tokens) << c.line;
+        EXPECT_EQ(*tokens, c.tokens) << c.line;
+    }
+}
+
+TEST(Tokenize, UnclosedQuoteIsAnError) {
+    auto tokens = tokenize("press \"Canvas/Buy");
+    ASSERT_FALSE(tokens);
+    EXPECT_EQ(tokens.error().message, "the quote at column 7 is not closed");
+}
+
+TEST_F(RunnerTest, StartsInBuildIndexZeroAndPrintsTheScene) {
+    EXPECT_EQ(world.frameCount(), 1u);
+    EXPECT_EQ(play("scene\n"), kExitOk);
+    EXPECT_EQ(lines, Tokens{"scene: Menu 0"});
+}
+
+TEST_F(RunnerTest, FramesAndWaitsRunWholeFramesOfTheFrameTime) {
+    struct Case {
+        double frameTime;
+        const char* script;
+        std::uint64_t frames;
+    };
+    const Case cases[] = {
+        {1.0 / 60.0, "frames 5", 5},
+        {1.0 / 60.0, "frames 0", 0},
+        {1.0 / 60.0, "wait 0.1", 6},  // six frames of 1/60 s add up to a hair under 0.1
+        {1.0 / 60.0, "wait 0", 0},
+        {0.25, "wait 0.6", 3},        // the wait ends on the first frame at or past its time
+        {0.25, "wait 0.5", 2},
+        {1.0 / 60.0, "timescale 0\nwait 0.5", 30},  // unscaled time passes while the game stands still
+    };
+    for (const Case& c : cases) {
+        Runner timed(world, c.frameTime);
+        const std::uint64_t before = world.frameCount();
+        std::istringstream in(c.script);
+        EXPECT_EQ(timed.run(in), kExitOk) << c.script;
+        EXPECT_EQ(world.frameCount() - before, c.frames) << c.script;
+        world.setTimeScale(1.0);
+    }
+}
+
+TEST_F(RunnerTest, TimeScaleStopsScaledTime) {
+    const double before = world.time();
+    EXPECT_EQ(play("timescale 0\nframes 10\n"), kExitOk);
+    EXPECT_EQ(world.timeScale(), 0.0);
+    EXPECT_EQ(world.time(), before);
+    EXPECT_EQ(play("timescale 2.5\n"), kExitOk);
+    EXPECT_EQ(world.timeScale(), 2.5);
+}
+
+TEST_F(RunnerTest, KeyChangesReachTheNextFrame) {
+    const std::uint64_t before = world.frameCount();
+    EXPECT_EQ(play("key Space down\n"), kExitOk);
+    EXPECT_EQ(world.frameCount(), before);
+    world.frame(kDefaultFrameTime);
+    EXPECT_TRUE(world.keyDown(Key::Space));
+    EXPECT_TRUE(world.keyHeld(Key::Space));
+
+    EXPECT_EQ(play("key Space up\nframes 1\n"), kExitOk);
+    EXPECT_TRUE(world.keyUp(Key::Space));
+    EXPECT_FALSE(world.keyHeld(Key::Space));
+}
+
+TEST_F(RunnerTest, CallReachesTheFirstActiveComponentWithEachKindOfArgument) {
+    struct Case {
+        const char* line;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"call RunnerTest::Probe.Ping", "log: Worker: Ping"},
+        {"call RunnerTest::Probe.Say \"two words\"", "log: Worker: Say two words"},
+        {"call RunnerTest::Probe.Pick @Canvas/Panel/Label", "log: Worker: Pick Label"},
+        {"call RunnerTest::Probe.Pick @RunnerTest::Probe#4", "log: Worker: Pick Helper"},
+        {"call RunnerTest::Probe.Add -3", "log: Worker: Add -3"},
+        {"call RunnerTest::Probe.Scale 0.5", "log: Worker: Scale 0.500000"},
+        {"call RunnerTest::Probe.Toggle true", "log: Worker: Toggle on"},
+    };
+    for (const Case& c : cases) {
+        lines.clear();
+        const std::uint64_t before = world.frameCount();
+        EXPECT_EQ(play(c.line), kExitOk) << c.line;
+        EXPECT_EQ(lines, Tokens{c.logged}) << c.line;
+        EXPECT_EQ(world.frameCount(), before) << "a call runs between frames";
+    }
+}
+
+TEST_F(RunnerTest, AFailingOperationIsLoggedAndTheRunGoesOn) {
+    EXPECT_EQ(play("call RunnerTest::Probe.Fail\nscene\n"), kExitOk);
+    EXPECT_EQ(lines, (Tokens{"exception: Fail was called", "scene: Menu 0"}));
+}
+
+TEST_F(RunnerTest, QuitEndsTheRunWithZero) {
+    EXPECT_EQ(play("quit\nscene\n"), kExitOk);
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(RunnerTest, AQuitRequestedByTheGameEndsTheRunAfterThatFrame) {
+    const std::uint64_t before = world.frameCount();
+    EXPECT_EQ(play("call RunnerTest::Probe.QuitNextFrame\nframes 10\nscene\n"), kExitOk);
+    EXPECT_EQ(world.frameCount(), before + 1);
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(RunnerTest, PrintShowsTheActiveFlagsAsCompactJson) {
+    EXPECT_EQ(play("print Canvas/Money\n"
+                   "print Canvas/Panel/Label\n"
+                   "print Canvas/Panel\n"
+                   "print \"Canvas/Buy Button\"\n"),
+              kExitOk);
+    EXPECT_EQ(lines, (Tokens{
+                         R"(print: Canvas/Money {"active":true,"activeInHierarchy":true})",
+                         R"(print: Canvas/Panel/Label {"active":true,"activeInHierarchy":false})",
+                         R"(print: Canvas/Panel {"active":false,"activeInHierarchy":false})",
+                         R"(print: Canvas/Buy Button {"active":true,"activeInHierarchy":true})",
+                     }));
+}
+
+TEST_F(RunnerTest, PathsByNamesTakeTheFirstMatchAndByTypeCountEveryObject) {
+    SceneObject* canvas = world.roots()[0];
+    SceneObject* worker = world.roots()[2];
+    struct Case {
+        const char* path;
+        SceneObject* expected;
+    };
+    const Case cases[] = {
+        {"Canvas", canvas},
+        {"Canvas/Money", canvas->child(0)},  // not the inactive Money after it
+        {"Canvas/Panel/Label", canvas->child(1)->child(0)},
+        {"RunnerTest::Probe#1", canvas->child(1)->child(0)},  // inactive objects count
+        {"RunnerTest::Probe#2", world.roots()[1]},            // so do disabled components
+        {"RunnerTest::Probe#3", worker},
+        {"RunnerTest::Probe#4", worker->child(0)},  // two probes, one object
+        {"Halt#2", world.roots()[4]},               // not a type: a name
+    };
+    for (const Case& c : cases) EXPECT_EQ(at(c.path), c.expected) << c.path;
+}
+
+TEST_F(RunnerTest, PathsThatFindNothingSayWhy) {
+    struct Case {
+        const char* path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Nothing", R"(no object "Nothing": no scene root named "Nothing")"},
+        {"Canvas/Panel/Lable", R"(no object "Canvas/Panel/Lable": "Canvas/Panel" has no child named "Lable")"},
+        {"Canvas//Money", R"(no object "Canvas//Money": a name in the path is empty)"},
+        {"/Canvas", R"(no object "/Canvas": a name in the path is empty)"},
+        {"RunnerTest::Probe#0", R"(no object "RunnerTest::Probe#0": objects are counted from 1)"},
+        {"RunnerTest::Probe#5", R"(no object "RunnerTest::Probe#5": there are 4 objects with RunnerTest::Probe)"},
+        {"Veltra::Nope#1",
+         R"(no object "Veltra::Nope#1": no scene root named "Veltra::Nope#1", and "Veltra::Nope" is not a registered type)"},
+    };
+    for (const Case& c : cases) {
+        auto found = runner.resolve(c.path);
+        ASSERT_FALSE(found) << c.path;
+        EXPECT_EQ(found.error().message, c.message);
+    }
+}
+
+TEST_F(RunnerTest, ACommandThatCannotBeCarriedOutEndsTheRunWithItsLine) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"scene\n# fine so far\n\nfly away\nscene", R"(script: line 4: unknown command "fly")"},
+        {"frames x", R"(script: line 1: expected a whole number of 0 or more, not "x")"},
+        {"frames -1", R"(script: line 1: expected a whole number of 0 or more, not "-1")"},
+        {"frames", "script: line 1: usage: frames N"},
+        {"wait -1", "script: line 1: cannot wait a negative time"},
+        {"wait nan", R"(script: line 1: expected a number, not "nan")"},
+        {"timescale -1", "script: line 1: the time scale cannot be negative"},
+        {"key Spcae down", R"(script: line 1: no key named "Spcae")"},
+        {"key Space sideways", R"(script: line 1: a key goes down or up, not "sideways")"},
+        {"call Ping", "script: line 1: usage: call TYPE.OPERATION [ARG]"},
+        {"call Nope.Ping", R"(script: line 1: no registered type "Nope")"},
+        {"call RunnerTest::Probe.Pong", R"(script: line 1: RunnerTest::Probe has no operation "Pong")"},
+        {"call RunnerTest::Absent.Ping", "script: line 1: no active RunnerTest::Absent"},
+        {"call RunnerTest::Probe.Ping now", R"(script: line 1: "Ping" takes no argument)"},
+        {"call RunnerTest::Probe.Say", R"(script: line 1: "Say" takes one argument)"},
+        {"call RunnerTest::Probe.Pick Label", R"(script: line 1: "Pick" takes an object, written @PATH)"},
+        {"call RunnerTest::Probe.Pick @Lable", R"(script: line 1: no object "Lable": no scene root named "Lable")"},
+        {"call RunnerTest::Probe.Add 1.5", R"(script: line 1: "Add" takes a 32-bit whole number, not "1.5")"},
+        {"call RunnerTest::Probe.Add 3000000000",
+         R"(script: line 1: "Add" takes a 32-bit whole number, not "3000000000")"},
+        {"call RunnerTest::Probe.Toggle yes", R"(script: line 1: "Toggle" takes true or false)"},
+        {"print Canvas/Nope", R"(script: line 1: no object "Canvas/Nope": "Canvas" has no child named "Nope")"},
+        {"print \"Canvas", "script: line 1: the quote at column 7 is not closed"},
+        {"scene now", "script: line 1: usage: scene"},
+    };
+    for (const Case& c : cases) {
+        lines.clear();
+        EXPECT_EQ(play(c.script), kExitScriptError) << c.script;
+        // The first line of the first case ran; nothing after the failing line did.
+        ASSERT_FALSE(lines.empty()) << c.script;
+        EXPECT_EQ(lines.back(), c.message);
+        EXPECT_LE(lines.size(), 2u) << c.script;
+    }
+}
+
+TEST_F(RunnerTest, CommandsAddedByTheGameRunLikeBuiltInOnes) {
+    runner.addCommand("hop", [](Runner& r, const Runner::Args& args) -> Result<void> {
+        if (args.size() != 1) return makeError("usage: hop NAME");
+        r.runFrames(2);
+        r.print("hop: " + args[0]);
+        return {};
+    });
+    EXPECT_TRUE(runner.hasCommand("hop"));
+    const std::uint64_t before = world.frameCount();
+    EXPECT_EQ(play("hop \"Halt 3\"\nhop\n"), kExitScriptError);
+    EXPECT_EQ(world.frameCount(), before + 2);
+    EXPECT_EQ(lines, (Tokens{"hop: Halt 3", "script: line 2: usage: hop NAME"}));
+}
+
+TEST_F(RunnerTest, TheTopModalIsTheNewestStillActiveWindow) {
+    SceneObject* first = world.createObject("FirstWindow");
+    SceneObject* second = world.createObject("SecondWindow");
+    EXPECT_EQ(ui::topModal(), nullptr);
+    ui::noteModalShown(*first);
+    ui::noteModalShown(*second);
+    EXPECT_EQ(ui::topModal(), second);
+    second->setActive(false);
+    EXPECT_EQ(ui::topModal(), first);
+    second->setActive(true);
+    ui::noteModalShown(*first);  // shown again: back on top
+    EXPECT_EQ(ui::topModal(), first);
+    destroy(first);
+    world.frame(kDefaultFrameTime);
+    EXPECT_EQ(ui::topModal(), second);
+}
+
+}  // namespace
+}  // namespace ve::runner
