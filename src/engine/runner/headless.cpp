@@ -7,15 +7,11 @@
 #include <memory>
 #include <random>
 
+#include "engine/content/content.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/system.h"
-
-#if __has_include("engine/content/content.h")
-#include "engine/content/content.h"
-#define VE_HEADLESS_HAS_CONTENT 1
-#endif
 
 namespace ve::runner {
 
@@ -26,14 +22,6 @@ void complain(const std::string& text) { std::fprintf(stderr, "veltra: %s\n", te
 std::uint64_t drawSeed() {
     std::random_device device;
     return (static_cast<std::uint64_t>(device()) << 32) ^ device();
-}
-
-Result<void> installContent([[maybe_unused]] detail::World& world, [[maybe_unused]] const std::string& dir) {
-#ifdef VE_HEADLESS_HAS_CONTENT
-    return content::install(world, dir);
-#else
-    return {};
-#endif
 }
 
 }  // namespace
@@ -63,8 +51,14 @@ int runHeadless(const HeadlessOptions& options, const CommandSetup& addCommands)
         script = &file;
     }
 
+    // The console sink is the contract of a headless run: every entry on standard output.
+    struct SinkScope {
+        log::Sink previous = log::setSink(log::consoleSink);
+        ~SinkScope() { log::setSink(std::move(previous)); }
+    } sinkScope;
+
     detail::World world;
-    if (auto installed = installContent(world, options.contentDir); !installed) {
+    if (auto installed = content::install(world, options.contentDir); !installed) {
         log::error("The content in \"" + options.contentDir + "\" could not be installed: " +
                    installed.error().message);
         return kExitCannotStart;
