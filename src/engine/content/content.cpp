@@ -64,6 +64,23 @@ Result<BuildList> readBuildList(const std::string& contentDir) {
     return list;
 }
 
+void collectDescendants(SceneObject* object, std::vector<SceneObject*>& out) {
+    for (SceneObject* child : object->children()) {
+        out.push_back(child);
+        collectDescendants(child, out);
+    }
+}
+
+// The world takes a failed scene's objects off its batch list one by one, removing each parentless
+// one with its subtree, while the children are still further down that list. Leaving every object
+// of a failed read on its own makes each of those removals take exactly one object.
+void detachAll(const std::vector<SceneObject*>& topLevel) {
+    std::vector<SceneObject*> descendants;
+    for (SceneObject* top : topLevel) collectDescendants(top, descendants);
+    // Deepest and last first, so each detach takes the last child of its parent.
+    for (auto it = descendants.rbegin(); it != descendants.rend(); ++it) (*it)->setParent(nullptr, false);
+}
+
 nlohmann::json vec3(Vec3 v) { return json::array({v.x, v.y, v.z}); }
 
 }  // namespace
@@ -120,6 +137,7 @@ Result<void> readSceneFile(ve::detail::World& world, const std::string& contentD
     if (read) read = reader.readFields();
     const std::vector<SceneObject*> batch = world.endBatch();
     if (!read) {
+        detachAll(reader.topLevel());
         for (SceneObject* o : batch) {
             if (o->alive() && !o->parent()) world.destroy(o, 0.0);
         }

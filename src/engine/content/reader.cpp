@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/content/content.h"
 #include "engine/content/store.h"
 #include "engine/world.h"
 #include "platform/files.h"
@@ -124,6 +125,7 @@ Result<SceneObject*> FileReader::createObject(const json& node, SceneObject* par
         object = makes_ == Makes::Templates ? world_.createTemplate(name, parent) : world_.createObject(name, parent);
     }
     if (templateRootNode) ownRoot_ = object;
+    if (!parent) topLevel_.push_back(object);
 
     if (auto id = noteId(node, where, object, nullptr); !id) return id.error();
     if (auto it = node.find("tag"); it != node.end()) {
@@ -156,6 +158,7 @@ Result<SceneObject*> FileReader::copyTemplate(const json& node, SceneObject* par
     }
     auto path = nonEmptyText(node["template"], "\"template\"");
     if (!path) return fail(where, path.error().message);
+    if (auto safe = checkRelativePath(*path); !safe) return fail(where, safe.error().message);
     auto found = store_.findTemplate(*path);
     if (!found) return fail(where, "template " + inQuotes(*path) + " cannot be read: " + found.error().message);
     if (*found == nullptr) return fail(where, "no template " + inQuotes(*path));
@@ -273,6 +276,7 @@ Result<SceneObject*> FileReader::templateRoot(const json& pathValue) {
     auto path = nonEmptyText(pathValue, "a template path");
     if (!path) return path.error();
     if (makes_ == Makes::Templates && *path == ownTemplate_ && ownRoot_) return ownRoot_;
+    if (auto safe = checkRelativePath(*path); !safe) return safe.error();
     auto found = store_.findTemplate(*path);
     if (!found) return makeError("template " + inQuotes(*path) + " cannot be read: " + found.error().message);
     if (*found == nullptr) return makeError("no template " + inQuotes(*path));
@@ -349,6 +353,7 @@ Result<std::shared_ptr<T>> sharedReference(const json& reference, const char* ke
     }
     auto path = nonEmptyText(reference[key], (std::string("a ") + key + " path").c_str());
     if (!path) return path.error();
+    if (auto safe = checkRelativePath(*path); !safe) return safe.error();
     Result<std::shared_ptr<T>> found = find(*path);
     if (!found) return makeError(std::string(key) + " " + inQuotes(*path) + " cannot be read: " + found.error().message);
     if (!*found) return makeError(std::string("no ") + key + " " + inQuotes(*path));

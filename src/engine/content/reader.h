@@ -45,6 +45,8 @@ public:
     Result<void> createObjects(const nlohmann::json& list, SceneObject* parent, const std::string& parentPath);
     Result<SceneObject*> createObject(const nlohmann::json& node, SceneObject* parent, const std::string& parentPath,
                                       std::size_t index);
+    // Top-level objects made by the first pass (their descendants are reachable through them).
+    const std::vector<SceneObject*>& topLevel() const { return topLevel_; }
     // Second pass: every field noted in the first.
     Result<void> readFields();
     // The fields of an asset file.
@@ -87,6 +89,7 @@ private:
     std::unordered_map<std::string, SceneObject*> objects_;
     std::unordered_map<std::string, Component*> components_;
     std::vector<PendingFields> pending_;
+    std::vector<SceneObject*> topLevel_;
 };
 
 }  // namespace ve::content
