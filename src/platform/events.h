@@ -55,7 +55,9 @@ public:
     void remove(C* target, void (C::*operation)(Args...)) {
         const Listener key = makeListener(target, operation);
         for (auto& l : listeners_) {
-            if (!l.removed && l.target == key.target && l.thunk == key.thunk && l.fn == key.fn) {
+            // The liveness token tells this component apart from a removed one that had the same
+            // address and never took its listener out.
+            if (!l.removed && l.life == key.life && l.thunk == key.thunk && l.fn == key.fn) {
                 l.removed = true;
                 pendingRemovals_ = true;
                 break;
@@ -70,7 +72,11 @@ public:
         for (std::size_t i = 0; i < count; ++i) {
             // Index, not iterator: a listener may add listeners (which reallocates) during the call.
             const Listener& l = listeners_[i];
-            if (l.removed || !l.life->alive) continue;
+            if (l.removed) continue;
+            if (!l.life->alive) {
+                pendingRemovals_ = true;  // dropped after the raise, so dead listeners do not pile up
+                continue;
+            }
             l.thunk(l.target, l.fn, args...);
         }
         --raiseDepth_;
@@ -120,7 +126,7 @@ private:
 
     void compactUnlessRaising() {
         if (raiseDepth_ > 0 || !pendingRemovals_) return;
-        std::erase_if(listeners_, [](const Listener& l) { return l.removed; });
+        std::erase_if(listeners_, [](const Listener& l) { return l.removed || !l.life->alive; });
         pendingRemovals_ = false;
     }
 
