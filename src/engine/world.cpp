@@ -200,6 +200,8 @@ void World::compactUpdateList() {
 }
 
 void World::runTimers() {
+    // Timers count scaled time; while it stands still not even a timer due now fires.
+    if (timeScale_ <= 0.0) return;
     const std::size_t n = timers_.size();
     for (std::size_t i = 0; i < n; ++i) {
         // Copy what the call needs: the call may add timers and reallocate the list.
@@ -227,6 +229,12 @@ void World::resumeRoutines(bool endOfFrame) {
     for (std::size_t i = 0; i < n; ++i) {
         RoutineSlot& slot = *routines_[i];
         if (slot.finished || slot.executing) continue;
+        if (!slot.ownerLife->alive) {
+            // Started after its owner's routines were stopped (from onDestroy, say): it must not
+            // run on inside a removed component.
+            finishRoutine(slot);
+            continue;
+        }
         using W = RoutineSlot::Wait;
         if (endOfFrame != (slot.wait == W::EndOfFrame)) continue;
         bool due = false;
