@@ -1,0 +1,73 @@
+#include "core/data_saver.h"
+
+#include <algorithm>
+
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/text.h"
+
+namespace files = ve::files;
+
+std::string DataSaver::PathOf(const std::string& dataFileName) {
+    return files::join(files::join(files::persistentDataPath(), "data"), dataFileName);
+}
+
+std::string DataSaver::DisplayPath(std::string path) {
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+void DataSaver::writeText(const std::string& path, const std::string& json) {
+    const std::vector<std::uint8_t> bytes = ve::ascii::encode(json);
+    ve::Result<void> written;
+    const std::string folder = files::directoryName(path);
+    if (!files::directoryExists(folder)) written = files::createDirectories(folder);
+    if (written) written = files::writeAllBytes(path, bytes);
+    if (written) {
+        ve::log::message("Saved Data to: " + DisplayPath(path));
+        return;
+    }
+    ve::log::warning("Failed To PlayerInfo Data to: " + DisplayPath(path));
+    ve::log::warning("Error: " + written.error().message);
+}
+
+ve::Result<std::optional<std::string>> DataSaver::readText(const std::string& path) {
+    if (!files::directoryExists(files::directoryName(path))) {
+        ve::log::warning("Directory does not exist");
+        return std::optional<std::string>{};
+    }
+    if (!files::fileExists(path)) {
+        ve::log::message("File does not exist");
+        return std::optional<std::string>{};
+    }
+    auto bytes = files::readAllBytes(path);
+    if (!bytes) {
+        ve::log::warning("Failed To Load Data from: " + DisplayPath(path));
+        ve::log::warning("Error: " + bytes.error().message);
+        reportUnreadable(path, bytes.error().message);
+        return bytes.error();
+    }
+    return std::optional<std::string>(ve::ascii::decode(*bytes));
+}
+
+void DataSaver::reportUnreadable(const std::string& path, const std::string& reason) {
+    ve::log::error("The data file " + path + " could not be read and was left as it is: " + reason);
+}
+
+bool DataSaver::deleteData(const std::string& dataFileName) {
+    const std::string path = PathOf(dataFileName + ".json");
+    const std::string folder = files::directoryName(path);
+    bool deleted = false;
+    if (!files::directoryExists(folder)) {
+        ve::log::warning("Directory does not exist");
+    } else if (!files::fileExists(path)) {
+        ve::log::message("File does not exist");
+    } else if (auto removed = files::deleteFile(path); removed) {
+        ve::log::message("Data deleted from: " + DisplayPath(path));
+        deleted = true;
+    } else {
+        ve::log::warning("Failed To Delete Data: " + removed.error().message);
+    }
+    if (!files::directoryExists(folder)) (void)files::createDirectories(folder);
+    return deleted;
+}

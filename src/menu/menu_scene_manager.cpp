@@ -1,0 +1,113 @@
+#include "menu/menu_scene_manager.h"
+
+#include "core/data_saver.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
+#include "platform/system.h"
+
+namespace Veltra {
+
+void MenuManagerBase::awake() {
+    auto stored = DataSaver::loadData<Player>(kProfileFileName);
+    if (!stored) {
+        // The file is there but unreadable: leave it alone, make no new profile, count nothing.
+        showProfileProblem("Your saved progress could not be read, so the game has left it untouched. It is at " +
+                           DataSaver::PathOf(kProfileFileName) + " (" + stored.error().message +
+                           "). Repair or move that file, then start the game again.");
+        return;
+    }
+    if (!*stored) InitPlayer();
+    auto readBack = DataSaver::loadData<Player>(kProfileFileName);
+    currPlayer = readBack ? *readBack : std::nullopt;
+    if (!currPlayer) {
+        showProfileProblem("Your progress cannot be saved: the data folder " + ve::files::persistentDataPath() +
+                           " could not be written. Check that it can be written, then start the game again.");
+    }
+    ve::log::message(ve::files::persistentDataPath());
+    IncrementGameRunCount();
+}
+
+void MenuManagerBase::showProfileProblem(const std::string& message) {
+    currPlayer.reset();
+    if (MenuScreens) MenuScreens->setActive(false);
+    if (ProfileProblemText) ProfileProblemText->setText(message);
+    if (ProfileProblemPanel) ProfileProblemPanel->setActive(true);
+}
+
+void MenuManagerBase::InitPlayer() {
+    currPlayer = Player();
+    currPlayer->SetPlayerName("player");
+    currPlayer->SetCurrentVehicle(1);
+    currPlayer->SetCurrentMap(1);
+    currPlayer->AddMoney(initialMoney);
+    if (vehicleListSO && !vehicleListSO->VehicleTemplates.empty()) {
+        const ve::SceneObject* first = vehicleListSO->VehicleTemplates.front().get();
+        if (const auto* data = first ? first->getComponent<VehicleData>() : nullptr) {
+            currPlayer->AddToPlayerVehicleList(data->GetVehicleObject());
+        }
+    }
+    if (const auto* map = initialMap ? initialMap->getComponent<MapData>() : nullptr) {
+        currPlayer->AddToPlayerMapList(map->GetMapObject());
+    }
+    SaveData();
+}
+
+void MenuManagerBase::BuyVehicle(const VehicleData& vehicleData) {
+    if (!currPlayer) return;
+    currPlayer->ReduceMoney(vehicleData.GetVehicleCost());
+    currPlayer->AddToPlayerVehicleList(vehicleData.GetVehicleObject());
+    SaveData();
+}
+
+void MenuManagerBase::BuyMap(const MapData& mapData) {
+    if (!currPlayer) return;
+    currPlayer->ReduceMoney(mapData.GetMapCost());
+    currPlayer->AddToPlayerMapList(mapData.GetMapObject());
+    SaveData();
+}
+
+void MenuManagerBase::SaveData() {
+    // Without a loaded profile there is nothing to save, and the file on disk must stay as it is.
+    if (!currPlayer) return;
+    DataSaver::saveData(*currPlayer, kProfileFileName);
+}
+
+void MenuManagerBase::DeletePlayerData() {
+    if (!currPlayer) return;
+    InitPlayer();
+}
+
+void MenuManagerBase::SceneLoader(std::string sceneName) { ve::scenes::load(sceneName); }
+
+void MenuManagerBase::ExitGame() { ve::quitApplication(); }
+
+void MenuManagerBase::LoadData() { (void)DataSaver::loadData<Player>(kProfileFileName); }
+
+int MenuManagerBase::GetGameRunCount() const { return ve::Prefs::getInt(kRunCountKey, 0); }
+
+void MenuManagerBase::IncrementGameRunCount() {
+    ve::Prefs::setInt(kRunCountKey, SaturatingAdd(GetGameRunCount(), 1));
+    if (auto saved = ve::Prefs::save(); !saved) {
+        ve::log::warning("Failed to save preferences: " + saved.error().message);
+    }
+}
+
+void MenuSceneManager::OpenURL(std::string url) {
+    if (auto opened = ve::system::openUrl(std::move(url)); !opened) ve::log::warning(opened.error().message);
+}
+
+void MenuSceneManager::describe(ve::TypeBuilder<MenuSceneManager>& t) {
+    describeShared(t);
+    t.operation("OpenURL", &MenuSceneManager::OpenURL);
+}
+
+void TestManager::describe(ve::TypeBuilder<TestManager>& t) { describeShared(t); }
+
+void registerMenuTypes() {
+    ve::types().add<MenuSceneManager>("Veltra::MenuSceneManager");
+    ve::types().add<TestManager>("Veltra::TestManager");
+}
+
+}  // namespace Veltra

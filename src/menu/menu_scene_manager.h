@@ -1,0 +1,92 @@
+#pragma once
+// The menu scene's manager: loads the profile (or makes the first one), counts launches, and
+// carries out what the menu screens ask for: purchases, saving, resetting, loading a map scene.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/catalogue.h"
+#include "core/player.h"
+#include "platform/object.h"
+#include "platform/reflect.h"
+#include "platform/widgets.h"
+
+namespace Veltra {
+
+// Everything the menu manager and the alternate shop's manager share.
+class MenuManagerBase : public ve::Component {
+public:
+    static constexpr const char* kProfileFileName = "player";
+    static constexpr const char* kRunCountKey = "gameRunCount";
+
+    void InitPlayer();
+    // The profile of this menu visit, or null when none could be loaded.
+    Player* getCurrentPlayer() { return currPlayer ? &*currPlayer : nullptr; }
+    bool HasProfile() const { return currPlayer.has_value(); }
+
+    void BuyVehicle(const VehicleData& vehicleData);
+    void BuyMap(const MapData& mapData);
+    void SaveData();
+    void DeletePlayerData();
+    void SceneLoader(std::string sceneName);
+    void ExitGame();
+    // Reads the profile and keeps nothing of it.
+    void LoadData();
+
+    int GetGameRunCount() const;
+    void IncrementGameRunCount();
+
+    template <class T>
+    static void describeShared(ve::TypeBuilder<T>& t);
+
+protected:
+    void awake() override;
+
+private:
+    // Shows the player why the menu cannot work with a profile, in place of the menu screens.
+    void showProfileProblem(const std::string& message);
+
+    int initialMoney = 0;
+    std::optional<Player> currPlayer;
+    std::shared_ptr<VehicleList> vehicleListSO;
+    ve::ObjectRef initialMap;
+    // Shown instead of MenuScreens when no profile could be loaded.
+    ve::ObjectRef ProfileProblemPanel;
+    ve::Ref<ve::Text> ProfileProblemText;
+    ve::ObjectRef MenuScreens;
+};
+
+class MenuSceneManager : public MenuManagerBase {
+public:
+    void OpenURL(std::string url);
+
+    static void describe(ve::TypeBuilder<MenuSceneManager>& t);
+};
+
+// Serves the alternate shop screen; the same as the menu manager but without links.
+class TestManager : public MenuManagerBase {
+public:
+    static void describe(ve::TypeBuilder<TestManager>& t);
+};
+
+void registerMenuTypes();
+
+template <class T>
+void MenuManagerBase::describeShared(ve::TypeBuilder<T>& t) {
+    t.field("initialMoney", &MenuManagerBase::initialMoney)
+        .field("vehicleListSO", &MenuManagerBase::vehicleListSO)
+        .field("initialMap", &MenuManagerBase::initialMap)
+        .field("ProfileProblemPanel", &MenuManagerBase::ProfileProblemPanel)
+        .field("ProfileProblemText", &MenuManagerBase::ProfileProblemText)
+        .field("MenuScreens", &MenuManagerBase::MenuScreens)
+        .operation("InitPlayer", &MenuManagerBase::InitPlayer)
+        .operation("SaveData", &MenuManagerBase::SaveData)
+        .operation("DeletePlayerData", &MenuManagerBase::DeletePlayerData)
+        .operation("SceneLoader", &MenuManagerBase::SceneLoader)
+        .operation("ExitGame", &MenuManagerBase::ExitGame)
+        .operation("LoadData", &MenuManagerBase::LoadData)
+        .operation("IncrementGameRunCount", &MenuManagerBase::IncrementGameRunCount);
+}
+
+}  // namespace Veltra
