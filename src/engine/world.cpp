@@ -766,8 +766,9 @@ bool World::buildScene(int buildIndex) {
         }
         return false;
     }
+    // Removals asked for before or during the teardown stay queued: a kept object among them
+    // still goes at the end of the next frame, and the torn-down ones already read as none.
     tearDown(old);
-    removeQueue_.clear();
     activeSceneName_ = name;
     activeSceneIndex_ = buildIndex;
     runLifecycle(batch);

@@ -152,6 +152,43 @@ TEST_F(Lifecycle, LoadingAnotherSceneDisablesAllThenDestroysAllAndKeepsSurvivors
     EXPECT_EQ(journal.takeWithoutFixed(), (Lines{"start D", "update Kept"}));
 }
 
+// Takes a kept object with it when its scene ends, as a scene manager does with its overlay.
+class TakesAlong : public Component {
+public:
+    explicit TakesAlong(ObjectRef other) : other_(other) {}
+
+protected:
+    void onDestroy() override { destroy(other_.get()); }
+
+private:
+    ObjectRef other_;
+};
+
+TEST_F(Lifecycle, RemovalAskedForAroundASceneChangeStillHappens) {
+    world.setBuildList({"Menu", "Drive"});
+    ObjectRef overlay;
+    ObjectRef banner;
+    addScene("Menu", [&](Engine& w) {
+        overlay = w.createObject("Overlay");
+        w.keepAcrossSceneLoads(overlay.get());
+        banner = w.createObject("Banner");
+        w.keepAcrossSceneLoads(banner.get());
+        w.createObject("Manager")->addComponent<TakesAlong>(overlay);
+    });
+    addScene("Drive", [](Engine& w) { w.createObject("Road"); });
+    world.loadSceneNow("Menu");
+
+    destroy(banner.get());  // asked for before a load outside any frame
+    world.loadSceneNow("Drive");
+    EXPECT_TRUE(overlay);
+    EXPECT_TRUE(overlay->removalPending());
+    run(1);
+    EXPECT_FALSE(overlay);
+    EXPECT_FALSE(banner);
+    ASSERT_EQ(scenes::roots().size(), 1u);
+    EXPECT_EQ(scenes::roots()[0]->name(), "Road");
+}
+
 TEST_F(Lifecycle, FailedSceneLoadLogsAndKeepsTheActiveScene) {
     world.setBuildList({"Menu", "Broken"});
     ObjectRef menuObject;
