@@ -1,0 +1,142 @@
+#include "drive/quest_manager.h"
+
+#include "drive/map_scene_manager.h"
+#include "drive/quest_point.h"
+#include "platform/log.h"
+#include "platform/math.h"
+#include "platform/physics.h"
+#include "platform/random.h"
+
+namespace Veltra {
+
+void PickUpBtnHandler::onEnable() {
+    QuestPoint::pointReached.add(this, &PickUpBtnHandler::TriggerPointReached);
+    QuestPoint::pointLeft.add(this, &PickUpBtnHandler::TriggerPointLeft);
+    ShedPoint::shedReached.add(this, &PickUpBtnHandler::ShedPointReached);
+    ShedPoint::shedLeft.add(this, &PickUpBtnHandler::ShedPointLeft);
+}
+
+void PickUpBtnHandler::onDisable() {
+    QuestPoint::pointReached.remove(this, &PickUpBtnHandler::TriggerPointReached);
+    QuestPoint::pointLeft.remove(this, &PickUpBtnHandler::TriggerPointLeft);
+    ShedPoint::shedReached.remove(this, &PickUpBtnHandler::ShedPointReached);
+    ShedPoint::shedLeft.remove(this, &PickUpBtnHandler::ShedPointLeft);
+}
+
+void PickUpBtnHandler::OnPressPickup() {
+    if (pickupBtn) pickupBtn->setActive(false);
+    pickupAction.raise(currPoint.get());
+}
+
+void PickUpBtnHandler::OnPressFuel() {
+    if (fuelUpBtn) fuelUpBtn->setActive(false);
+    fuelUpAction.raise(currPoint.get());
+}
+
+void PickUpBtnHandler::TriggerPointReached(ve::SceneObject* point) {
+    if (pickupBtn) pickupBtn->setActive(true);
+    currPoint = point;
+}
+
+void PickUpBtnHandler::TriggerPointLeft(ve::SceneObject*) {
+    if (pickupBtn) pickupBtn->setActive(false);
+    currPoint = nullptr;
+}
+
+void PickUpBtnHandler::ShedPointReached(ve::SceneObject* point) {
+    if (fuelUpBtn) fuelUpBtn->setActive(true);
+    currPoint = point;
+}
+
+void PickUpBtnHandler::ShedPointLeft(ve::SceneObject*) {
+    if (fuelUpBtn) fuelUpBtn->setActive(false);
+    currPoint = nullptr;
+}
+
+void PickUpBtnHandler::describe(ve::TypeBuilder<PickUpBtnHandler>& t) {
+    t.field("pickupBtn", &PickUpBtnHandler::pickupBtn)
+        .field("fuelUpBtn", &PickUpBtnHandler::fuelUpBtn)
+        .operation("OnPressPickup", &PickUpBtnHandler::OnPressPickup)
+        .operation("OnPressFuel", &PickUpBtnHandler::OnPressFuel);
+}
+
+void registerDriveTypes() {
+    ve::types().add<MapSceneManager>("Veltra::MapSceneManager");
+    ve::types().add<StandChecker>("Veltra::StandChecker");
+    ve::types().add<VehicleSpawner>("VehicleSpawner");
+    ve::types().add<QuestPoint>("Veltra::QuestPoint");
+    ve::types().add<QuestManager>("QuestManager");
+    ve::types().add<PickUpBtnHandler>("Veltra::PickUpBtnHandler");
+    ve::types().add<ShedPoint>("ShedPoint");
+}
+
+}  // namespace Veltra
+
+void QuestManager::awake() {
+    if (HaltsGO) {
+        for (ve::SceneObject* halt : HaltsGO->children()) pointList.emplace_back(halt);
+    }
+    invokeRepeating("PlayerNearCheck", 0.0, PlayerDistanceRefreshRate);
+}
+
+void QuestManager::start() {
+    mapSceneManager = Veltra::MapSceneManager::Instance();
+    if (!mapSceneManager) return;
+    playerVehicle = mapSceneManager->GetPlayerVehicle();
+}
+
+void QuestManager::onEnable() { Veltra::PickUpBtnHandler::pickupAction.add(this, &QuestManager::PickupHandler); }
+
+void QuestManager::onDisable() {
+    Veltra::PickUpBtnHandler::pickupAction.remove(this, &QuestManager::PickupHandler);
+}
+
+void QuestManager::PlayerNearCheck() {
+    const ve::SceneObject* vehicle = playerVehicle.get();
+    if (!vehicle) return;
+    const ve::Vec3 vehiclePosition = vehicle->position();
+    for (const ve::ObjectRef& halt : pointList) {
+        if (!halt) continue;
+        const float d = ve::distance(halt->position(), vehiclePosition);
+        halt->setActive(d < PlayerDistanceToActivate);
+    }
+}
+
+void QuestManager::PickupHandler(ve::SceneObject* point) {
+    if (!point) {
+        // In a halt and the shed at once, leaving the shed forgets the halt; the press then names
+        // no halt, and there is nobody to set down or take aboard.
+        ve::log::warning("Pickup pressed without a halt; nothing happens");
+        return;
+    }
+    const int gettingOff = ve::random::range(0, PassengerCount);
+    PassengerCount -= gettingOff;
+    // The waiting passengers still hang under the halt until the end of this frame.
+    PassengerCount += static_cast<int>(point->childCount());
+    if (auto* halt = point->getComponent<Veltra::QuestPoint>()) halt->PlacePassengersInHalt(gettingOff);
+    const int fare = ve::random::range(10, 20);
+    if (mapSceneManager) mapSceneManager->AddMoneyToPlayer(gettingOff * fare);
+}
+
+void QuestManager::EarnMoneyForPlayer(int amt) {
+    ve::log::message(std::to_string(amt));
+    Veltra::Player* player = mapSceneManager ? mapSceneManager->getPlayer() : nullptr;
+    if (player) player->AddMoney(amt);
+}
+
+void QuestManager::describe(ve::TypeBuilder<QuestManager>& t) {
+    t.field("PlayerDistanceToActivate", &QuestManager::PlayerDistanceToActivate)
+        .field("PlayerDistanceRefreshRate", &QuestManager::PlayerDistanceRefreshRate)
+        .field("HaltsGO", &QuestManager::HaltsGO)
+        .field("ShedGO", &QuestManager::ShedGO)
+        .operation("PlayerNearCheck", &QuestManager::PlayerNearCheck)
+        .operation("EarnMoneyForPlayer", &QuestManager::EarnMoneyForPlayer);
+}
+
+void ShedPoint::onTriggerEnter(ve::Collider& other) {
+    if (other.object().compareTag("Vehicle")) shedReached.raise(&object());
+}
+
+void ShedPoint::onTriggerExit(ve::Collider& other) {
+    if (other.object().compareTag("Vehicle")) shedLeft.raise(&object());
+}

@@ -1,0 +1,74 @@
+#include "drive/quest_point.h"
+
+#include "drive/map_scene_manager.h"
+#include "drive/quest_manager.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+
+namespace Veltra {
+
+void QuestPoint::awake() {
+    MapSceneManager* manager = MapSceneManager::Instance();
+    if (manager && manager->passengerListSO) passengerTemplateList = manager->passengerListSO->PassengerTemplates;
+}
+
+void QuestPoint::onEnable() {
+    // Never cleared: after the n-th enabling the spawn points are in the list n times over.
+    if (spawnPointsGO) {
+        for (ve::SceneObject* point : spawnPointsGO->children()) spawnPointList.emplace_back(point);
+    }
+    PickUpBtnHandler::pickupAction.add(this, &QuestPoint::PickupHandler);
+    InitPassengersInHalt(ve::random::range(1, 6));
+}
+
+void QuestPoint::onDisable() {
+    PickUpBtnHandler::pickupAction.remove(this, &QuestPoint::PickupHandler);
+    ClearPassengers();
+}
+
+void QuestPoint::InitPassengersInHalt(int amount) {
+    const std::vector<ve::ObjectRef> draws = GetRandomPassengersFromList(passengerTemplateList, amount);
+    for (std::size_t i = 0; i < draws.size() && i < spawnPointList.size(); ++i) {
+        const ve::SceneObject* passengerTemplate = draws[i].get();
+        const ve::SceneObject* spawnPoint = spawnPointList[i].get();
+        if (!passengerTemplate || !spawnPoint) continue;
+        ve::SceneObject* passenger =
+            ve::instantiate(*passengerTemplate, spawnPoint->position(), spawnPoint->rotation());
+        passenger->setParent(Spawned.get(), true);
+    }
+}
+
+void QuestPoint::PlacePassengersInHalt(int amount) { startRoutine(DropPassengers(amount)); }
+
+ve::Routine QuestPoint::DropPassengers(int amount) {
+    // The pickup's removal of the waiting passengers happens at the end of this frame; those who
+    // get off appear after it, so they stay at the halt.
+    co_await ve::waitSeconds(0.1);
+    InitPassengersInHalt(amount);
+}
+
+void QuestPoint::PickupHandler(ve::SceneObject* point) {
+    if (point == &object()) ClearPassengers();
+}
+
+void QuestPoint::ClearPassengers() {
+    if (!Spawned) return;
+    for (ve::SceneObject* passenger : Spawned->children()) ve::destroy(passenger);
+}
+
+void QuestPoint::onTriggerEnter(ve::Collider& other) {
+    if (other.object().compareTag("Vehicle")) pointReached.raise(&object());
+}
+
+void QuestPoint::onTriggerExit(ve::Collider& other) {
+    if (other.object().compareTag("Vehicle")) pointLeft.raise(&object());
+}
+
+void QuestPoint::describe(ve::TypeBuilder<QuestPoint>& t) {
+    t.field("spawnPointsGO", &QuestPoint::spawnPointsGO)
+        .field("Spawned", &QuestPoint::Spawned)
+        .operation("InitPassengersInHalt", &QuestPoint::InitPassengersInHalt)
+        .operation("PlacePassengersInHalt", &QuestPoint::PlacePassengersInHalt);
+}
+
+}  // namespace Veltra
