@@ -322,7 +322,8 @@ Result<void> commandPrint(Runner& runner, const Runner::Args& args) {
     state["active"] = (*object)->activeSelf();
     state["activeInHierarchy"] = (*object)->activeInHierarchy();
 #if VE_RUNNER_HAS_WIDGETS
-    for (const auto& [key, value] : widgetState(**object).items()) state[key] = value;
+    const auto widgets = widgetState(**object);
+    for (const auto& [key, value] : widgets.items()) state[key] = value;
 #endif
     // Texts come from content and the player; a broken UTF-8 sequence must not end the run.
     runner.print("print: " + args[0] + " " + state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
