@@ -1,0 +1,202 @@
+#pragma once
+// Physics in the ground plane. Bodies move along x and z and turn about the up axis; a body's
+// height (y) and the tilt of its rotation belong to the game and are never touched.
+//
+// Colliders on an object with no Rigidbody in itself or its parents are static. Colliders on a
+// Rigidbody's object or its descendants are parts of that body; their offset from the body is
+// taken when they join it. A collider that is disabled, on an inactive object or removed is out
+// of the physics world; that delivers no leave report, and enabling it again with a body inside
+// reports a fresh enter. Changing a collider's shape counts as leaving and joining again.
+//
+// Reports are buffered during the physics step and delivered right after it, within the same
+// fixed step: onTriggerEnter/onTriggerExit when a trigger overlaps another collider, and
+// onCollisionEnter/onCollisionExit when two solid colliders touch. Each side's report goes to
+// every component (enabled or not) of its collider's object, and of its body's object when that
+// is another one. Nothing is reported to or about an object whose removal was requested.
+// At least one side must be a dynamic body: static and kinematic bodies report nothing to each
+// other, and neither do two static triggers.
+//
+// Angles: yaw is positive when it turns forward (0, 0, 1) toward +x, in degrees as everywhere.
+
+#include <string>
+
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/reflect.h"
+
+// The ground-plane backend's handles, opaque here.
+class b2Body;
+class b2Fixture;
+
+namespace ve {
+
+namespace detail {
+class PhysicsWorld;
+
+// Where a body was when the transform and the backend last agreed, as seen by each side; a
+// transform that differs from it was moved by game code.
+struct PoseSync {
+    Vec3 position{0.0f};
+    Quat rotation = identityRotation();
+    float planeX = 0.0f;
+    float planeY = 0.0f;
+    float planeAngle = 0.0f;  // radians, the backend's sense
+};
+}  // namespace detail
+
+class Collider;
+class Rigidbody;
+
+// A touch between two solid colliders, as one side sees it.
+struct Collision {
+    Collider* collider = nullptr;  // the other side's collider, valid during the call
+    ObjectRef object;              // the other side's collider's object
+    // The strongest normal impulse the contact's first step applied, pushing this side (y = 0);
+    // zero when the touch ends.
+    Vec3 impulse{0.0f};
+    float impulseMagnitude = 0.0f;
+    // This side's velocity minus the other's when the touch began or ended (y = 0).
+    Vec3 relativeVelocity{0.0f};
+};
+
+enum class BodyType { Dynamic = 0, Kinematic = 1, Static = 2 };
+
+class Collider : public Component {
+public:
+    bool isTrigger() const { return isTrigger_; }
+    void setTrigger(bool trigger);
+    // Offset from the object's origin in its own axes; x and z are used.
+    Vec3 center() const { return center_; }
+    void setCenter(Vec3 center);
+
+    // The collider's tag is its object's tag.
+    const std::string& tag() const { return object().tag(); }
+    bool compareTag(std::string_view tag) const { return object().compareTag(tag); }
+
+    // The body this collider is part of; null for a static collider or one out of the world.
+    Rigidbody* attachedRigidbody() const { return attached_.get(); }
+    // In the physics world now (enabled, on an active object, not removed).
+    bool inPhysics() const { return fixture_ != nullptr; }
+
+    // The outline in the plane, before the object's scale: a box of width x and depth z, or a circle.
+    struct Outline {
+        bool circle = false;
+        Vec2 boxSize{1.0f};
+        float radius = 0.5f;
+    };
+    virtual Outline outline() const = 0;
+
+protected:
+    void onEnable() final;
+    void onDisable() final;
+    // Re-creates the shape after a change of one of its fields.
+    void shapeChanged();
+
+    template <class T>
+    static void describeCollider(TypeBuilder<T>& t) {
+        t.field("isTrigger", &Collider::isTrigger_).field("center", &Collider::center_);
+    }
+
+private:
+    friend class detail::PhysicsWorld;
+
+    bool isTrigger_ = false;
+    Vec3 center_{0.0f};
+
+    detail::PhysicsWorld* physics_ = nullptr;
+    b2Fixture* fixture_ = nullptr;
+    b2Body* ownBody_ = nullptr;  // the static body of a collider with no Rigidbody
+    Ref<Rigidbody> attached_;
+    std::uint32_t generation_ = 0;  // counts joins, so a report about an earlier join is dropped
+    detail::PoseSync sync_;
+};
+
+class BoxCollider final : public Collider {
+public:
+    // Width (x) and depth (z) in the object's axes; y is kept for authors but not used.
+    Vec3 size() const { return size_; }
+    void setSize(Vec3 size);
+
+    Outline outline() const override { return {false, {size_.x, size_.z}, 0.0f}; }
+    static void describe(TypeBuilder<BoxCollider>& t);
+
+private:
+    Vec3 size_{1.0f};
+};
+
+// A circle in the plane.
+class SphereCollider final : public Collider {
+public:
+    float radius() const { return radius_; }
+    void setRadius(float radius);
+
+    Outline outline() const override { return {true, {}, radius_}; }
+    static void describe(TypeBuilder<SphereCollider>& t);
+
+private:
+    float radius_ = 0.5f;
+};
+
+class Rigidbody final : public Component {
+public:
+    BodyType bodyType() const { return bodyType_; }
+    void setBodyType(BodyType type);
+    bool isKinematic() const { return bodyType_ == BodyType::Kinematic; }
+    // In the physics world now (enabled, on an active object, not removed).
+    bool inPhysics() const { return body_ != nullptr; }
+    // Mass of the whole body; its colliders share it by area.
+    float mass() const { return mass_; }
+    void setMass(float mass);
+    float linearDamping() const { return linearDamping_; }
+    void setLinearDamping(float damping);
+    float angularDamping() const { return angularDamping_; }
+    void setAngularDamping(float damping);
+
+    // World units per second along x and z; y is always 0 and ignored when set.
+    Vec3 velocity() const;
+    void setVelocity(Vec3 velocity);
+    // Degrees per second about the up axis, positive like yaw.
+    float angularVelocity() const;
+    void setAngularVelocity(float degreesPerSecond);
+    // A force (x and z) at the centre of mass, for the next step; dynamic bodies only.
+    void addForce(Vec3 force);
+    // A torque about the up axis, positive like yaw (radian-based units: mass * units^2 / s^2).
+    void addTorque(float torque);
+
+    // Kinematic bodies move to the target during the next step, pushing dynamic bodies on the way;
+    // afterwards the transform holds exactly the requested position and rotation (the full 3D
+    // rotation; the body itself turns only about the up axis). On other bodies it is a teleport at
+    // the next step.
+    void movePosition(Vec3 position);
+    void moveRotation(Quat rotation);
+
+    static void describe(TypeBuilder<Rigidbody>& t);
+
+protected:
+    void onEnable() final;
+    void onDisable() final;
+
+private:
+    friend class detail::PhysicsWorld;
+
+    BodyType bodyType_ = BodyType::Dynamic;
+    float mass_ = 1.0f;
+    float linearDamping_ = 0.0f;
+    float angularDamping_ = 0.05f;
+
+    detail::PhysicsWorld* physics_ = nullptr;
+    b2Body* body_ = nullptr;
+    // Kept while out of the physics world, taken by the body when it joins.
+    Vec3 velocity_{0.0f};
+    float angularVelocity_ = 0.0f;
+    bool movePending_ = false;
+    bool rotatePending_ = false;
+    Vec3 moveTarget_{0.0f};
+    Quat rotateTarget_ = identityRotation();
+    detail::PoseSync sync_;
+};
+
+// Registers "ve::BoxCollider", "ve::SphereCollider" and "ve::Rigidbody" in the type table.
+void registerPhysicsTypes();
+
+}  // namespace ve
