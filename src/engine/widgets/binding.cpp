@@ -1,0 +1,183 @@
+// Control bindings: reading them from content, copying them with a template, and calling them.
+
+#include <exception>
+#include <string>
+
+#include "engine/world.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+#include "platform/widgets.h"
+
+namespace ve {
+
+namespace {
+
+using nlohmann::json;
+
+std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+const char* describeArg(ArgKind kind) {
+    switch (kind) {
+        case ArgKind::None: return "no argument";
+        case ArgKind::Text: return "a text";
+        case ArgKind::Object: return "an object";
+        case ArgKind::Int: return "a whole number";
+        case ArgKind::Float: return "a number";
+        case ArgKind::Bool: return "true or false";
+    }
+    return "an unknown argument";
+}
+
+// The operation a binding calls on its (live) target, or why there is none.
+Result<const OperationInfo*> operationFor(const Binding& binding, const Component& target) {
+    const TypeInfo* type = target.type();
+    if (!type) return makeError("the target's type is not registered");
+    const OperationInfo* op = type->operation(binding.operation);
+    if (!op) return makeError(type->name + " has no operation " + inQuotes(binding.operation));
+    if (op->arg != binding.arg) {
+        return makeError(inQuotes(binding.operation) + " takes " + describeArg(op->arg) + ", the binding gives " +
+                         describeArg(binding.arg));
+    }
+    return op;
+}
+
+void reportUnusable(const Binding& binding, const Component& target, const Error& why) {
+    log::error("The binding to " + inQuotes(binding.operation) + " on " + inQuotes(target.object().name()) +
+                   " cannot be called: " + why.message,
+               &target.object());
+}
+
+Result<void> checkBindingKeys(const json& v) {
+    if (!v.is_object()) {
+        return makeError(std::string("expected a binding {\"target\": ..., \"operation\": ...}, found ") +
+                         v.type_name());
+    }
+    for (const auto& [key, value] : v.items()) {
+        if (key != "target" && key != "operation" && key != "text" && key != "object") {
+            return makeError("a binding has no key " + inQuotes(key));
+        }
+    }
+    if (!v.contains("target")) return makeError("a binding needs a \"target\"");
+    if (!v.contains("operation")) return makeError("a binding needs an \"operation\"");
+    if (v.contains("text") && v.contains("object")) return makeError("a binding takes a text or an object, not both");
+    return {};
+}
+
+Result<void> readArgument(Binding& out, const json& v, ContentContext& c) {
+    if (auto it = v.find("text"); it != v.end()) {
+        if (!it->is_string()) return makeError(std::string("\"text\": expected a text, found ") + it->type_name());
+        out.arg = ArgKind::Text;
+        out.text = it->get<std::string>();
+    } else if (auto obj = v.find("object"); obj != v.end()) {
+        auto found = c.object(*obj);
+        if (!found) return makeError("\"object\": " + found.error().message);
+        out.arg = ArgKind::Object;
+        out.object = *found;
+    }
+    return {};
+}
+
+}  // namespace
+
+Binding Binding::call(Component* target, std::string operation) {
+    Binding b;
+    b.target = target;
+    b.operation = std::move(operation);
+    return b;
+}
+
+Binding Binding::withText(Component* target, std::string operation, std::string text) {
+    Binding b = call(target, std::move(operation));
+    b.arg = ArgKind::Text;
+    b.text = std::move(text);
+    return b;
+}
+
+Binding Binding::withObject(Component* target, std::string operation, SceneObject* object) {
+    Binding b = call(target, std::move(operation));
+    b.arg = ArgKind::Object;
+    b.object = object;
+    return b;
+}
+
+bool runBinding(const Binding& binding) {
+    Component* target = binding.target.get();
+    if (!target) return false;
+    auto op = operationFor(binding, *target);
+    if (!op) {
+        reportUnusable(binding, *target, op.error());
+        return false;
+    }
+    OperationArg arg;
+    arg.text = binding.text;
+    arg.object = binding.object;
+    // One failing operation must not take the rest of the press with it.
+    try {
+        (*op)->invoke(*target, arg);
+    } catch (const std::exception& e) {
+        log::exception(e, &target->object());
+    } catch (...) {
+        log::exception("unknown exception", &target->object());
+    }
+    return true;
+}
+
+// A binding that names an operation its target lacks is reported but kept: the rest of the file
+// still loads, and the press reports it again where the player would notice.
+Result<void> FieldCodec<Binding>::read(Binding& out, const json& v, ContentContext& c) {
+    if (auto keys = checkBindingKeys(v); !keys) return keys;
+    Binding binding;
+    auto target = c.component(v["target"]);
+    if (!target) return makeError("\"target\": " + target.error().message);
+    binding.target = *target;
+    const json& operation = v["operation"];
+    if (!operation.is_string() || operation.get<std::string>().empty()) {
+        return makeError("\"operation\": expected the name of an operation");
+    }
+    binding.operation = operation.get<std::string>();
+    if (auto arg = readArgument(binding, v, c); !arg) return arg;
+    if (Component* t = binding.target.get()) {
+        if (auto op = operationFor(binding, *t); !op) reportUnusable(binding, *t, op.error());
+    }
+    out = std::move(binding);
+    return {};
+}
+
+void FieldCodec<Binding>::copy(Binding& out, const Binding& in, const CopyMap& m) {
+    out.target = in.target ? m.map(in.target.get()) : nullptr;
+    out.operation = in.operation;
+    out.arg = in.arg;
+    out.text = in.text;
+    out.object = in.object ? m.map(in.object.get()) : nullptr;
+}
+
+json FieldCodec<Binding>::inspect(const Binding& v) {
+    json shown = {{"target", v.target ? json(v.target->object().name()) : json(nullptr)}, {"operation", v.operation}};
+    if (v.arg == ArgKind::Text) shown["text"] = v.text;
+    if (v.arg == ArgKind::Object) shown["object"] = v.object ? json(v.object->name()) : json(nullptr);
+    return shown;
+}
+
+Result<void> FieldCodec<std::shared_ptr<Texture>>::read(std::shared_ptr<Texture>& out, const json& v,
+                                                         ContentContext&) {
+    if (v.is_null()) {
+        out = nullptr;
+        return {};
+    }
+    if (!v.is_object() || v.size() != 1 || !v.contains("texture") || !v["texture"].is_string()) {
+        return makeError(std::string("expected {\"texture\": <path>} or null, found ") + v.type_name());
+    }
+    const std::string path = v["texture"].get<std::string>();
+    if (!detail::World::exists()) return makeError("no world to find the texture " + inQuotes(path) + " in");
+    std::shared_ptr<Texture> found = resources::loadTexture(path);
+    if (!found) return makeError("no texture " + inQuotes(path));
+    out = std::move(found);
+    return {};
+}
+
+json FieldCodec<std::shared_ptr<Texture>>::inspect(const std::shared_ptr<Texture>& v) {
+    if (!v) return nullptr;
+    return {{"width", v->width()}, {"height", v->height()}};
+}
+
+}  // namespace ve

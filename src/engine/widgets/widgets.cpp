@@ -1,0 +1,242 @@
+// The widget components, their registration, and what the headless runner shows of them.
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "engine/world.h"
+#include "platform/widgets.h"
+
+namespace ve {
+
+namespace {
+
+// Counts plays of every audio source of one world.
+struct AudioPlays {
+    explicit AudioPlays(detail::World&) {}
+    std::uint64_t count = 0;
+};
+
+// Cuts after limit UTF-8 characters; a byte that does not continue a sequence starts a character,
+// so a valid sequence is never split.
+std::string cutToCharacters(std::string text, int limit) {
+    if (limit <= 0) return text;
+    int count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) == 0x80) continue;
+        if (count == limit) {
+            text.resize(i);
+            break;
+        }
+        ++count;
+    }
+    return text;
+}
+
+// A float shown as the shortest decimal that reads back as it, so 0.3f prints as 0.3 and not as
+// the double it widens to.
+double asShortestDecimal(float value) {
+    if (!std::isfinite(value)) return value;
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    double shown = value;
+    std::from_chars(digits, written.ptr, shown);
+    return shown;
+}
+
+}  // namespace
+
+void registerWidgetTypes() {
+    types().add<Text>("ve::Text");
+    types().add<Slider>("ve::Slider");
+    types().add<Button>("ve::Button");
+    types().add<Image>("ve::Image");
+    types().add<RawImage>("ve::RawImage");
+    types().add<InputField>("ve::InputField");
+    types().add<Animator>("ve::Animator");
+    types().add<AudioSource>("ve::AudioSource");
+    types().add<AudioListener>("ve::AudioListener");
+}
+
+// ---- Text ----
+
+void Text::describe(TypeBuilder<Text>& t) {
+    t.field("text", &Text::text_).field("color", &Text::color_).operation("setText", &Text::setText);
+}
+
+Text* findText(const SceneObject& object) { return object.getComponentInChildren<Text>(true); }
+
+// ---- Slider ----
+
+void Slider::describe(TypeBuilder<Slider>& t) {
+    t.field("minValue", &Slider::min_)
+        .field("maxValue", &Slider::max_)
+        .field("value", &Slider::value_)
+        .operation("setValue", &Slider::setValue);
+}
+
+float Slider::clamped(float value) const {
+    if (std::isnan(value)) return min_;
+    return std::max(min_, std::min(value, max_));
+}
+
+void Slider::settle(float before) {
+    value_ = clamped(value_);
+    if (value_ != before) valueChanged_.raise(value_);
+}
+
+void Slider::setValue(float value) {
+    const float before = this->value();
+    value_ = value;
+    settle(before);
+}
+
+void Slider::setMinValue(float min) {
+    const float before = value();
+    min_ = min;
+    settle(before);
+}
+
+void Slider::setMaxValue(float max) {
+    const float before = value();
+    max_ = max;
+    settle(before);
+}
+
+// ---- Button ----
+
+void Button::describe(TypeBuilder<Button>& t) {
+    t.field("interactable", &Button::interactable_)
+        .field("onClick", &Button::onClick_)
+        .operation("press", &Button::press)
+        .operation("setInteractable", &Button::setInteractable);
+}
+
+void Button::press() {
+    if (!object().activeInHierarchy() || !enabled() || !interactable_) return;
+    // A called operation may add bindings to this very button; they count from the next press.
+    const std::vector<Binding> calls = onClick_;
+    for (const Binding& binding : calls) runBinding(binding);
+    clicked_.raise();
+}
+
+std::string Button::caption() const {
+    const Text* text = findText(object());
+    return text ? text->text() : std::string();
+}
+
+// ---- Images ----
+
+void Image::describe(TypeBuilder<Image>& t) { t.field("sprite", &Image::sprite_).field("color", &Image::color_); }
+
+void RawImage::describe(TypeBuilder<RawImage>& t) {
+    t.field("texture", &RawImage::texture_).field("color", &RawImage::color_);
+}
+
+// ---- InputField ----
+
+void InputField::describe(TypeBuilder<InputField>& t) {
+    t.field("text", &InputField::text_)
+        .field("placeholder", &InputField::placeholder_)
+        .field("characterLimit", &InputField::characterLimit_)
+        .operation("setText", &InputField::setText)
+        .operation("focus", &InputField::focus)
+        .operation("blur", &InputField::blur);
+}
+
+void InputField::setText(std::string text) {
+    text = cutToCharacters(std::move(text), characterLimit_);
+    if (text == text_) return;
+    text_ = std::move(text);
+    showPlaceholderIfEmpty();
+    valueChanged_.raise(text_);
+}
+
+void InputField::setCharacterLimit(int limit) {
+    characterLimit_ = limit;
+    setText(text_);
+}
+
+void InputField::setPlaceholder(Text* placeholder) {
+    placeholder_ = placeholder;
+    showPlaceholderIfEmpty();
+}
+
+void InputField::focus() {
+    if (!isActiveAndEnabled()) return;
+    focused_ = true;
+}
+
+void InputField::blur() {
+    if (!focused_) return;
+    focused_ = false;
+    endEdit_.raise(text_);
+}
+
+void InputField::onEnable() {
+    text_ = cutToCharacters(std::move(text_), characterLimit_);
+    showPlaceholderIfEmpty();
+}
+
+void InputField::onDisable() { blur(); }
+
+void InputField::showPlaceholderIfEmpty() {
+    if (Text* shown = placeholder_.get()) shown->setEnabled(text_.empty());
+}
+
+// ---- Animator ----
+
+void Animator::setBool(std::string_view name, bool value) {
+    if (auto it = bools_.find(name); it != bools_.end()) {
+        it->second = value;
+    } else {
+        bools_.emplace(std::string(name), value);
+    }
+}
+
+bool Animator::getBool(std::string_view name) const {
+    auto it = bools_.find(name);
+    return it != bools_.end() && it->second;
+}
+
+// ---- Audio ----
+
+void AudioSource::describe(TypeBuilder<AudioSource>& t) {
+    t.field("clip", &AudioSource::clip_)
+        .field("playOnAwake", &AudioSource::playOnAwake_)
+        .operation("play", &AudioSource::play);
+}
+
+void AudioSource::play() {
+    ++plays_;
+    ++detail::World::current().extension<AudioPlays>().count;
+}
+
+void AudioSource::onEnable() {
+    if (playOnAwake_) play();
+}
+
+std::uint64_t totalAudioPlays() { return detail::World::current().extension<AudioPlays>().count; }
+
+// ---- What the runner prints ----
+
+nlohmann::json widgetState(const SceneObject& object) {
+    nlohmann::json state = nlohmann::json::object();
+    if (const auto* text = object.getComponent<Text>()) {
+        state["text"] = text->text();
+    } else if (const auto* field = object.getComponent<InputField>()) {
+        state["text"] = field->text();
+    }
+    if (const auto* slider = object.getComponent<Slider>()) state["value"] = asShortestDecimal(slider->value());
+    if (const auto* button = object.getComponent<Button>()) {
+        state["interactable"] = button->interactable();
+        state["caption"] = button->caption();
+    }
+    if (const auto* image = object.getComponent<Image>()) {
+        state["sprite"] = image->sprite() ? nlohmann::json(image->sprite()->name()) : nlohmann::json(nullptr);
+    }
+    return state;
+}
+
+}  // namespace ve

@@ -1,0 +1,263 @@
+#pragma once
+// Interface widgets as components: texts, sliders, buttons, images, input fields, and the
+// animator and audio parts that screens and vehicles carry. The headless engine keeps their state
+// and behaviour; the desktop front end draws them.
+//
+// A button's authored onClick list binds to public operations of components by name, the way
+// content does everywhere else:
+//
+//     "onClick": [{"target": {"object": "menu", "type": "Veltra::MenuSceneManager"},
+//                  "operation": "SceneLoader", "text": "Town"}]
+//
+// A binding with an unknown operation, or an argument the operation does not take, logs an error
+// when it is read and again when it is pressed; it never stops the press or the program.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/events.h"
+#include "platform/image.h"
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/reflect.h"
+
+namespace ve {
+
+// Registers every widget type in the type table; calling it again does nothing.
+void registerWidgetTypes();
+
+class Text : public Component {
+public:
+    const std::string& text() const { return text_; }
+    void setText(std::string text) { text_ = std::move(text); }
+    const Color& color() const { return color_; }
+    void setColor(const Color& color) { color_ = color; }
+
+    static void describe(TypeBuilder<Text>& t);
+
+private:
+    std::string text_;
+    Color color_;
+};
+
+// The first Text on the object or its descendants, depth-first in child order, whether or not
+// they are active; null when there is none.
+Text* findText(const SceneObject& object);
+
+class Slider : public Component {
+public:
+    // Always in [min, max], authored values too; with min above max, min wins.
+    float value() const { return clamped(value_); }
+    float minValue() const { return min_; }
+    float maxValue() const { return max_; }
+    void setValue(float value);
+    void setMinValue(float min);
+    void setMaxValue(float max);
+
+    // Raised with the new value whenever it changes, also when a new range moves it.
+    Event<float>& valueChanged() { return valueChanged_; }
+
+    static void describe(TypeBuilder<Slider>& t);
+
+private:
+    float clamped(float value) const;
+    // Clamps the stored value to the range and tells the listeners if value() now reads otherwise.
+    void settle(float before);
+
+    float min_ = 0.0f;
+    float max_ = 1.0f;
+    float value_ = 0.0f;
+    Event<float> valueChanged_;
+};
+
+// One authored call of a control: an operation of a component, found by name in its type's table,
+// with no argument, a text or an object.
+struct Binding {
+    Ref<Component> target;
+    std::string operation;
+    ArgKind arg = ArgKind::None;  // None, Text or Object
+    std::string text;
+    ObjectRef object;
+
+    static Binding call(Component* target, std::string operation);
+    static Binding withText(Component* target, std::string operation, std::string text);
+    static Binding withObject(Component* target, std::string operation, SceneObject* object);
+};
+
+// Calls a binding now. A removed or empty target is skipped quietly; an operation the target's
+// type does not have, or one that takes another argument, logs an error. An operation that throws
+// is logged, not passed on. Returns whether the operation ran.
+bool runBinding(const Binding& binding);
+
+template <>
+struct FieldCodec<Binding> {
+    static Result<void> read(Binding& out, const nlohmann::json& v, ContentContext& c);
+    static void copy(Binding& out, const Binding& in, const CopyMap& m);
+    static nlohmann::json inspect(const Binding& v);
+};
+
+// Raw images show a texture of the resource store, authored as {"texture": "<path with extension>"}.
+template <>
+struct FieldCodec<std::shared_ptr<Texture>> {
+    static Result<void> read(std::shared_ptr<Texture>& out, const nlohmann::json& v, ContentContext& c);
+    static void copy(std::shared_ptr<Texture>& out, const std::shared_ptr<Texture>& in, const CopyMap&) { out = in; }
+    static nlohmann::json inspect(const std::shared_ptr<Texture>& v);
+};
+
+class Button : public Component {
+public:
+    bool interactable() const { return interactable_; }
+    void setInteractable(bool interactable) { interactable_ = interactable; }
+
+    // A tap. Nothing happens unless the button's object is active, the component enabled and the
+    // button interactable; then the authored bindings run in order, then the code listeners.
+    void press();
+
+    const std::vector<Binding>& bindings() const { return onClick_; }
+    void addBinding(Binding binding) { onClick_.push_back(std::move(binding)); }
+
+    template <class C>
+    void addListener(C* component, void (C::*operation)()) {
+        clicked_.add(component, operation);
+    }
+    template <class C>
+    void removeListener(C* component, void (C::*operation)()) {
+        clicked_.remove(component, operation);
+    }
+    std::size_t listenerCount() const { return clicked_.listenerCount(); }
+
+    // The text of findText on the button's object, or empty.
+    std::string caption() const;
+
+    static void describe(TypeBuilder<Button>& t);
+
+private:
+    bool interactable_ = true;
+    std::vector<Binding> onClick_;
+    Event<> clicked_;
+};
+
+class Image : public Component {
+public:
+    const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
+    void setSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
+    const Color& color() const { return color_; }
+    void setColor(const Color& color) { color_ = color; }
+    float alpha() const { return color_.a; }
+    void setAlpha(float alpha) { color_.a = alpha; }
+
+    static void describe(TypeBuilder<Image>& t);
+
+private:
+    std::shared_ptr<Sprite> sprite_;
+    Color color_;
+};
+
+class RawImage : public Component {
+public:
+    const std::shared_ptr<Texture>& texture() const { return texture_; }
+    void setTexture(std::shared_ptr<Texture> texture) { texture_ = std::move(texture); }
+    const Color& color() const { return color_; }
+    void setColor(const Color& color) { color_ = color; }
+    float alpha() const { return color_.a; }
+    void setAlpha(float alpha) { color_.a = alpha; }
+
+    static void describe(TypeBuilder<RawImage>& t);
+
+private:
+    std::shared_ptr<Texture> texture_;
+    Color color_;
+};
+
+class InputField : public Component {
+public:
+    const std::string& text() const { return text_; }
+    // Cut to the character limit (in UTF-8 characters, never inside one).
+    void setText(std::string text);
+
+    int characterLimit() const { return characterLimit_; }
+    // 0 or less: no limit. A lower limit cuts the text at once.
+    void setCharacterLimit(int limit);
+
+    Text* placeholder() const { return placeholder_.get(); }
+    void setPlaceholder(Text* placeholder);
+
+    // Typing goes to a focused field. Only an active, enabled field takes focus; disabling it
+    // ends the edit.
+    void focus();
+    bool isFocused() const { return focused_; }
+    void blur();
+
+    Event<std::string>& valueChanged() { return valueChanged_; }
+    // Raised with the text when a focused field loses focus.
+    Event<std::string>& endEdit() { return endEdit_; }
+
+    static void describe(TypeBuilder<InputField>& t);
+
+protected:
+    // Authored text is cut to the limit here, once every field has been read.
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    // The placeholder shows while there is no text.
+    void showPlaceholderIfEmpty();
+
+    std::string text_;
+    Ref<Text> placeholder_;
+    int characterLimit_ = 0;
+    bool focused_ = false;
+    Event<std::string> valueChanged_;
+    Event<std::string> endEdit_;
+};
+
+// Holds the parameters screens and vehicles set on their animations; nothing is played headless.
+class Animator : public Component {
+public:
+    void setBool(std::string_view name, bool value);
+    // An unknown parameter reads false.
+    bool getBool(std::string_view name) const;
+
+private:
+    std::map<std::string, bool, std::less<>> bools_;
+};
+
+class AudioSource : public Component {
+public:
+    const std::string& clip() const { return clip_; }
+    void setClip(std::string clip) { clip_ = std::move(clip); }
+    bool playOnAwake() const { return playOnAwake_; }
+
+    // Headless, a play is only counted: here, and in the world's total.
+    void play();
+    std::uint64_t playCount() const { return plays_; }
+
+    static void describe(TypeBuilder<AudioSource>& t);
+
+protected:
+    // Like the players it stands in for, a play-on-awake source starts each time it is enabled.
+    void onEnable() override;
+
+private:
+    std::string clip_;
+    bool playOnAwake_ = true;
+    std::uint64_t plays_ = 0;
+};
+
+// Plays of every audio source of the current world.
+std::uint64_t totalAudioPlays();
+
+// Where the world is heard from; vehicles carry one, and display copies have theirs disabled.
+class AudioListener : public Component {};
+
+// What the headless runner shows of an object's widgets, with keys only for the widgets present:
+// "text" (a Text on the object itself, else an InputField's text), "value" (Slider),
+// "interactable" and "caption" (Button), "sprite" (Image: the sprite's name or null).
+nlohmann::json widgetState(const SceneObject& object);
+
+}  // namespace ve
