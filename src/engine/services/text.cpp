@@ -38,9 +38,18 @@ std::size_t validSequenceLength(std::string_view text, std::size_t at) {
     return length;
 }
 
+bool allAscii(const unsigned char* data, std::size_t size) {
+    unsigned char seen = 0;
+    for (std::size_t i = 0; i < size; ++i) seen |= data[i];
+    return seen < 0x80;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> encode(std::string_view utf8) {
+    const auto* data = reinterpret_cast<const unsigned char*>(utf8.data());
+    // Saves are nearly always plain ASCII: one copy, no per-character work.
+    if (allAscii(data, utf8.size())) return std::vector<std::uint8_t>(data, data + utf8.size());
     std::vector<std::uint8_t> out;
     out.reserve(utf8.size());
     std::size_t at = 0;
@@ -59,6 +68,7 @@ std::vector<std::uint8_t> encode(std::string_view utf8) {
 }
 
 std::string decode(std::span<const std::uint8_t> bytes) {
+    if (allAscii(bytes.data(), bytes.size())) return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     std::string out;
     out.reserve(bytes.size());
     for (const std::uint8_t byte : bytes) out.push_back(byte < 0x80 ? static_cast<char>(byte) : '?');

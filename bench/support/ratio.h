@@ -1,0 +1,55 @@
+#pragma once
+// Benchmarks report each figure as a ratio against a baseline measured in the same run, so a noisy
+// machine still gives a stable figure. This reporter keeps each benchmark's time per iteration (the
+// median when run with --benchmark_repetitions) and prints the ratios asked for after the runs.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            // "BM_Save/1000/real_time" is kept as "BM_Save/1000".
+            std::string base = run.run_name.str();
+            if (const auto cut = base.find("/real_time"); cut != std::string::npos) base.erase(cut);
+            const bool median = run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && !medians_.contains(base);
+            if ((median || single) && run.GetAdjustedRealTime() > 0) times_[base] = run.GetAdjustedRealTime();
+            if (median) medians_.insert(base);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // Time per iteration of a benchmark by its full name ("BM_Save/1000"), 0 when it did not run.
+    double time(const std::string& name) const {
+        const auto found = times_.find(name);
+        return found == times_.end() ? 0.0 : found->second;
+    }
+
+    // Prints "what: measured / baseline = R.RRx (goal: at most G x)" when both ran.
+    void printRatio(const std::string& what, const std::string& measured, const std::string& baseline,
+                    double goal = 0.0) const {
+        const double m = time(measured);
+        const double b = time(baseline);
+        if (m <= 0 || b <= 0) return;
+        if (goal > 0) {
+            std::printf("ratio %s: %.2fx (goal: at most %.1fx)\n", what.c_str(), m / b, goal);
+        } else {
+            std::printf("ratio %s: %.2fx\n", what.c_str(), m / b);
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+    std::set<std::string> medians_;
+};
+
+}  // namespace bench
