@@ -135,9 +135,10 @@ Result<void> readSceneFile(ve::detail::World& world, const std::string& contentD
     Result<void> read;
     if (auto objects = doc->find("objects"); objects != doc->end()) read = reader.createObjects(*objects, nullptr, {});
     if (read) read = reader.readFields();
+    // Detached while the batch is open: a child of an inactive parent must not come alive on its own.
+    if (!read) detachAll(reader.topLevel());
     const std::vector<SceneObject*> batch = world.endBatch();
     if (!read) {
-        detachAll(reader.topLevel());
         for (SceneObject* o : batch) {
             if (o->alive() && !o->parent()) world.destroy(o, 0.0);
         }

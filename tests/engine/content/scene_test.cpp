@@ -285,15 +285,19 @@ TEST_F(BadSceneTest, ABadBuildListInstallsNothing) {
 TEST_F(BadSceneTest, AFileReadOnItsOwnLeavesNothingBehindWhenItFails) {
     content::store(world).setDirectory(dir.path());
     writeFile(dir, "scenes/Extra.json", R"({"objects": [{"name": "Extra", "components": [{"type": "TestThing"}]}]})");
-    writeFile(dir, "scenes/Bad.json", R"({"objects": [{"name": "Half"}, {"name": "B", "components": [{"type": "Nope"}]}]})");
+    writeFile(dir, "scenes/Bad.json", R"({"objects": [
+        {"name": "Half", "active": false, "children": [{"name": "Child", "components": [{"type": "TestThing"}]}]},
+        {"name": "B", "components": [{"type": "Nope"}]}]})");
 
     ASSERT_TRUE(content::readSceneFile(world, dir.path(), "scenes/Extra.json").ok());
     ASSERT_TRUE(find("Extra"));
     EXPECT_EQ(thingOf(find("Extra"))->awakeCalls, 1);
 
     EXPECT_FALSE(content::readSceneFile(world, dir.path(), "scenes/Bad.json").ok());
+    EXPECT_EQ(world.runningComponentCount(), 1u);  // nothing of the failed file came alive
     world.frame(1.0 / 60.0);
     EXPECT_EQ(find("Half"), nullptr);
+    EXPECT_EQ(find("Child"), nullptr);
     EXPECT_TRUE(find("Extra"));
 }
 
