@@ -31,18 +31,27 @@ namespace ve {
 // Registers every widget type in the type table; calling it again does nothing.
 void registerWidgetTypes();
 
-class Text : public Component {
+// What texts and images share: a colour that tints them, its alpha the opacity.
+class Graphic : public Component {
+public:
+    const Color& color() const { return color_; }
+    void setColor(const Color& color) { color_ = color; }
+    float alpha() const { return color_.a; }
+    void setAlpha(float alpha) { color_.a = alpha; }
+
+protected:
+    Color color_;
+};
+
+class Text : public Graphic {
 public:
     const std::string& text() const { return text_; }
     void setText(std::string text) { text_ = std::move(text); }
-    const Color& color() const { return color_; }
-    void setColor(const Color& color) { color_ = color; }
 
     static void describe(TypeBuilder<Text>& t);
 
 private:
     std::string text_;
-    Color color_;
 };
 
 // The first Text on the object or its descendants, depth-first in child order, whether or not
@@ -142,36 +151,27 @@ private:
     Event<> clicked_;
 };
 
-class Image : public Component {
+class Image : public Graphic {
 public:
     const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
     void setSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
-    const Color& color() const { return color_; }
-    void setColor(const Color& color) { color_ = color; }
-    float alpha() const { return color_.a; }
-    void setAlpha(float alpha) { color_.a = alpha; }
 
     static void describe(TypeBuilder<Image>& t);
 
 private:
     std::shared_ptr<Sprite> sprite_;
-    Color color_;
 };
 
-class RawImage : public Component {
+// An image of a whole texture made at run time (a photo from the gallery, for instance).
+class RawImage : public Graphic {
 public:
     const std::shared_ptr<Texture>& texture() const { return texture_; }
     void setTexture(std::shared_ptr<Texture> texture) { texture_ = std::move(texture); }
-    const Color& color() const { return color_; }
-    void setColor(const Color& color) { color_ = color; }
-    float alpha() const { return color_.a; }
-    void setAlpha(float alpha) { color_.a = alpha; }
 
     static void describe(TypeBuilder<RawImage>& t);
 
 private:
     std::shared_ptr<Texture> texture_;
-    Color color_;
 };
 
 class InputField : public Component {

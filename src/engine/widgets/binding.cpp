@@ -52,7 +52,8 @@ Result<void> checkBindingKeys(const json& v) {
         return makeError(std::string("expected a binding {\"target\": ..., \"operation\": ...}, found ") +
                          v.type_name());
     }
-    for (const auto& [key, value] : v.items()) {
+    for (const auto& item : v.items()) {
+        const std::string& key = item.key();
         if (key != "target" && key != "operation" && key != "text" && key != "object") {
             return makeError("a binding has no key " + inQuotes(key));
         }
