@@ -761,8 +761,13 @@ bool World::buildScene(int buildIndex) {
     if (!built) {
         // The new scene is not loaded; the old one stays as it was.
         log::error("Scene \"" + name + "\" could not be loaded: " + built.error().message);
+        // Through refs: removing a top-level object frees its children, which come later in the batch.
+        std::vector<ObjectRef> tops;
         for (SceneObject* o : batch) {
-            if (o->alive() && !o->parent_) removeNow(o);
+            if (!o->parent_) tops.emplace_back(o);
+        }
+        for (const ObjectRef& top : tops) {
+            if (SceneObject* o = top.get()) removeNow(o);
         }
         return false;
     }
