@@ -1,17 +1,10 @@
 #include "game_setup.h"
 
-#if __has_include("core/game_types.h")
 #include "core/game_types.h"
-#define VELTRA_HAS_GAME_TYPES 1
-#endif
 
 namespace veltra_app {
 
-void registerGameTypes() {
-#ifdef VELTRA_HAS_GAME_TYPES
-    Veltra::registerGameTypes();
-#endif
-}
+void registerGameTypes() { Veltra::registerGameTypes(); }
 
 void addGameCommands(ve::runner::Runner& /*runner*/) {
     // The game's commands (profile, teleport, drive, ads, review, pick, screenshot) join here,

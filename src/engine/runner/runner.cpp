@@ -12,13 +12,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
-
-#if __has_include("platform/widgets.h")
 #include "platform/widgets.h"
-#define VE_RUNNER_HAS_WIDGETS 1
-#else
-#define VE_RUNNER_HAS_WIDGETS 0
-#endif
 
 namespace ve::runner {
 
@@ -145,7 +139,6 @@ Result<SceneObject*> findByTypeIndex(const detail::World& world, std::string_vie
     return found;
 }
 
-#if VE_RUNNER_HAS_WIDGETS
 Result<SceneObject*> findModalButton(detail::World& world, std::string_view caption) {
     const auto* record = world.findExtension<ui::ShownModals>();
     SceneObject* window = record ? record->top() : nullptr;
@@ -155,11 +148,9 @@ Result<SceneObject*> findModalButton(detail::World& world, std::string_view capt
     }
     return makeError("no button " + inQuotes(caption) + " in the modal window " + inQuotes(window->name()));
 }
-#endif
 
 // ---- Helpers of the commands ----
 
-#if VE_RUNNER_HAS_WIDGETS
 template <class Widget>
 Result<Widget*> widgetOn(Runner& runner, const std::string& path, const char* what) {
     auto object = runner.resolve(path);
@@ -171,7 +162,6 @@ Result<Widget*> widgetOn(Runner& runner, const std::string& path, const char* wh
     }
     return widget;
 }
-#endif
 
 Result<OperationArg> operationArg(const Runner& runner, const OperationInfo& op, const Runner::Args& args) {
     OperationArg arg;
@@ -246,7 +236,6 @@ Result<void> commandTimeScale(Runner& runner, const Runner::Args& args) {
 
 Result<void> commandPress(Runner& runner, const Runner::Args& args) {
     if (auto r = expectArgCount(args, 1, "press PATH"); !r) return r;
-#if VE_RUNNER_HAS_WIDGETS
     auto button = widgetOn<Button>(runner, args[0], "button");
     if (!button) return button.error();
     runner.world().queueInput([target = Ref<Button>(*button)] {
@@ -254,15 +243,10 @@ Result<void> commandPress(Runner& runner, const Runner::Args& args) {
     });
     runner.step();
     return {};
-#else
-    (void)runner;
-    return makeError("buttons are not built into this program");
-#endif
 }
 
 Result<void> commandType(Runner& runner, const Runner::Args& args) {
     if (auto r = expectArgCount(args, 2, "type PATH TEXT"); !r) return r;
-#if VE_RUNNER_HAS_WIDGETS
     auto field = widgetOn<InputField>(runner, args[0], "input field");
     if (!field) return field.error();
     runner.world().queueInput([target = Ref<InputField>(*field), text = args[1]] {
@@ -273,10 +257,6 @@ Result<void> commandType(Runner& runner, const Runner::Args& args) {
     });
     runner.step();
     return {};
-#else
-    (void)runner;
-    return makeError("input fields are not built into this program");
-#endif
 }
 
 Result<void> commandKey(Runner& runner, const Runner::Args& args) {
@@ -321,10 +301,8 @@ Result<void> commandPrint(Runner& runner, const Runner::Args& args) {
     nlohmann::ordered_json state;
     state["active"] = (*object)->activeSelf();
     state["activeInHierarchy"] = (*object)->activeInHierarchy();
-#if VE_RUNNER_HAS_WIDGETS
     const auto widgets = widgetState(**object);
     for (const auto& [key, value] : widgets.items()) state[key] = value;
-#endif
     // Texts come from content and the player; a broken UTF-8 sequence must not end the run.
     runner.print("print: " + args[0] + " " + state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     return {};
@@ -466,11 +444,7 @@ int Runner::run(std::istream& script) {
 Result<SceneObject*> Runner::resolve(std::string_view path) const {
     constexpr std::string_view kModal = "modal:";
     if (path.starts_with(kModal)) {
-#if VE_RUNNER_HAS_WIDGETS
         return findModalButton(world_, path.substr(kModal.size()));
-#else
-        return makeError("modal windows are not built into this program");
-#endif
     }
     const auto typeIndex = splitTypeIndex(path);
     if (typeIndex && typeIndex->type) return findByTypeIndex(world_, path, *typeIndex);

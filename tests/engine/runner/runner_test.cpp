@@ -10,6 +10,8 @@
 #include "platform/modal_hook.h"
 #include "platform/reflect.h"
 #include "platform/scene.h"
+#include "platform/time.h"
+#include "platform/widgets.h"
 
 namespace ve::runner {
 namespace {
@@ -86,6 +88,8 @@ Result<void> buildMenu(detail::World& world, std::string_view) {
 
 class RunnerTest : public ::testing::Test {
 protected:
+    explicit RunnerTest(detail::World::SceneBuilder menu = buildMenu) : menu_(std::move(menu)) {}
+
     void SetUp() override {
         types().add<Probe>("RunnerTest::Probe");
         types().add<Absent>("RunnerTest::Absent");
@@ -93,7 +97,7 @@ protected:
             lines.push_back(std::string(logKindName(kind)) + ": " + std::string(text));
         });
         world.setBuildList({"Menu", "Map1"});
-        world.registerScene("Menu", buildMenu);
+        world.registerScene("Menu", menu_);
         world.registerScene("Map1", [](detail::World& w, std::string_view) {
             w.createObject("Road");
             return Result<void>{};
@@ -119,6 +123,7 @@ protected:
     std::vector<std::string> lines;
 
 private:
+    detail::World::SceneBuilder menu_;
     log::Sink previousSink_;
 };
 
@@ -374,6 +379,142 @@ TEST_F(RunnerTest, TheTopModalIsTheNewestStillActiveWindow) {
     destroy(first);
     world.frame(kDefaultFrameTime);
     EXPECT_EQ(ui::topModal(), second);
+}
+
+// ---- Commands on widgets ----
+
+// Notes when a tap reaches it and whether the update of that same frame saw it.
+class Clicker : public Component {
+public:
+    void OnClick() {
+        clickedInFrame_ = time::frameCount();
+        log::message(object().name() + " clicked in frame " + std::to_string(clickedInFrame_));
+    }
+
+protected:
+    void update() override {
+        if (clickedInFrame_ == time::frameCount()) log::message("the update saw the click");
+    }
+
+private:
+    std::uint64_t clickedInFrame_ = 0;
+};
+
+Button* addButton(detail::World& world, SceneObject* parent, const std::string& name, const std::string& caption) {
+    SceneObject* object = world.createObject(name, parent);
+    auto* button = object->addComponent<Button>();
+    world.createObject("Caption", object)->addComponent<Text>()->setText(caption);
+    button->addListener(object->addComponent<Clicker>(), &Clicker::OnClick);
+    return button;
+}
+
+//   Shop
+//     Buy        button "Buy"
+//     Locked     button "Locked", not interactable
+//     Hidden     button, inactive
+//     Name       input field
+//     Money      text "1150"
+//     Volume     slider at 0.25
+//     Garbled    text that is not UTF-8
+Result<void> buildShop(detail::World& world, std::string_view) {
+    SceneObject* shop = world.createObject("Shop");
+    addButton(world, shop, "Buy", "Buy");
+    addButton(world, shop, "Locked", "Locked")->setInteractable(false);
+    addButton(world, shop, "Hidden", "Hidden")->object().setActive(false);
+    world.createObject("Name", shop)->addComponent<InputField>();
+    world.createObject("Money", shop)->addComponent<Text>()->setText("1150");
+    world.createObject("Volume", shop)->addComponent<Slider>()->setValue(0.25f);
+    world.createObject("Garbled", shop)->addComponent<Text>()->setText("Bus \xff");
+    return {};
+}
+
+class WidgetCommandsTest : public RunnerTest {
+protected:
+    WidgetCommandsTest() : RunnerTest(buildShop) {}
+
+    void SetUp() override {
+        registerWidgetTypes();
+        RunnerTest::SetUp();
+        world.frame(kDefaultFrameTime);  // every start done: updates run from here
+        lines.clear();
+    }
+};
+
+TEST_F(WidgetCommandsTest, APressIsDeliveredInTheInputPhaseOfOneFrame) {
+    const std::uint64_t frame = world.frameCount() + 1;
+    EXPECT_EQ(play("press Shop/Buy\n"), kExitOk);
+    EXPECT_EQ(world.frameCount(), frame);
+    EXPECT_EQ(lines, (Tokens{"log: Buy clicked in frame " + std::to_string(frame), "log: the update saw the click"}));
+}
+
+TEST_F(WidgetCommandsTest, ATapOnAButtonThatIsNotInteractableDoesNothing) {
+    const std::uint64_t before = world.frameCount();
+    EXPECT_EQ(play("press Shop/Locked\n"), kExitOk);
+    EXPECT_EQ(world.frameCount(), before + 1);
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(WidgetCommandsTest, WidgetsThatCannotBeUsedAreScriptErrors) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"press Shop/Hidden", R"(script: line 1: the button on "Shop/Hidden" is not active; it cannot be used)"},
+        {"press Shop/Money", R"(script: line 1: "Shop/Money" has no button)"},
+        {"type Shop/Buy hello", R"(script: line 1: "Shop/Buy" has no input field)"},
+        {"type Shop/Name", "script: line 1: usage: type PATH TEXT"},
+    };
+    for (const Case& c : cases) {
+        lines.clear();
+        const std::uint64_t before = world.frameCount();
+        EXPECT_EQ(play(c.script), kExitScriptError) << c.script;
+        EXPECT_EQ(lines, Tokens{c.message});
+        EXPECT_EQ(world.frameCount(), before) << c.script;
+    }
+}
+
+TEST_F(WidgetCommandsTest, TypeFocusesTheFieldAndSetsItsText) {
+    auto* field = at("Shop/Name")->getComponent<InputField>();
+    const std::uint64_t before = world.frameCount();
+    EXPECT_EQ(play("type Shop/Name \"Bus 7\"\n"), kExitOk);
+    EXPECT_EQ(world.frameCount(), before + 1);
+    EXPECT_TRUE(field->isFocused());
+    EXPECT_EQ(field->text(), "Bus 7");
+}
+
+TEST_F(WidgetCommandsTest, PrintAddsTheWidgetStateAfterTheActiveFlags) {
+    EXPECT_EQ(play("print Shop/Money\nprint Shop/Buy\nprint Shop/Volume\nprint Shop/Garbled\n"), kExitOk);
+    EXPECT_EQ(lines, (Tokens{
+                         R"(print: Shop/Money {"active":true,"activeInHierarchy":true,"text":"1150"})",
+                         R"(print: Shop/Buy {"active":true,"activeInHierarchy":true,"caption":"Buy","interactable":true})",
+                         R"(print: Shop/Volume {"active":true,"activeInHierarchy":true,"value":0.25})",
+                         // A broken byte is shown as U+FFFD rather than ending the run.
+                         "print: Shop/Garbled {\"active\":true,\"activeInHierarchy\":true,\"text\":\"Bus \xef\xbf\xbd\"}",
+                     }));
+}
+
+TEST_F(WidgetCommandsTest, ModalPathsFindTheButtonByCaptionInTheNewestOpenWindow) {
+    SceneObject* older = world.createObject("AskWindow");
+    addButton(world, older, "Yes", "OK");
+    SceneObject* newer = world.createObject("NoticeWindow");
+    addButton(world, newer, "Okay", "OK");
+    ui::noteModalShown(*older);
+    ui::noteModalShown(*newer);
+    EXPECT_EQ(at("modal:OK"), newer->child(0));
+
+    newer->setActive(false);  // closed
+    EXPECT_EQ(play("press modal:OK\n"), kExitOk);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "log: Yes clicked in frame " + std::to_string(world.frameCount()));
+
+    auto missing = runner.resolve("modal:Cancel");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().message, R"(no button "Cancel" in the modal window "AskWindow")");
+    older->setActive(false);
+    missing = runner.resolve("modal:OK");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().message, R"(no button "OK": no modal window is open)");
 }
 
 }  // namespace
