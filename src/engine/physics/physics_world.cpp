@@ -130,6 +130,7 @@ public:
 
     // The enter report keeps the strongest impulse of the step the touch began in.
     void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override {
+        if (begunThisStep_.empty()) return;
         auto it = begunThisStep_.find(contact);
         if (it == begunThisStep_.end()) return;
         float total = 0.0f;
@@ -236,7 +237,7 @@ void PhysicsWorld::pullTransforms() {
         if (b.GetType() == b2_staticBody || !bodyMoved(body->sync_, b)) continue;
         SceneObject& o = body->object();
         o.setPosition(fromPlane(b.GetPosition(), o.position().y));
-        o.setRotation(withAngle(o.rotation(), b.GetAngle()));
+        if (b.GetAngle() != body->sync_.planeAngle) o.setRotation(withAngle(o.rotation(), b.GetAngle()));
         record(body->sync_, o, b);
     }
 }
