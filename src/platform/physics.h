@@ -2,11 +2,14 @@
 // Physics in the ground plane. Bodies move along x and z and turn about the up axis; a body's
 // height (y) and the tilt of its rotation belong to the game and are never touched.
 //
-// Colliders on an object with no Rigidbody in itself or its parents are static. Colliders on a
-// Rigidbody's object or its descendants are parts of that body; their offset from the body is
-// taken when they join it. A collider that is disabled, on an inactive object or removed is out
-// of the physics world; that delivers no leave report, and enabling it again with a body inside
-// reports a fresh enter. Changing a collider's shape counts as leaving and joining again.
+// Colliders on an object with no Rigidbody in itself or its parents are static (moving their
+// object moves them). Colliders on a Rigidbody's object or its descendants are parts of that
+// body; their offset from the body, and which body they belong to, are taken when they or the
+// body are enabled (re-parenting a collider takes effect when it is next enabled). A collider
+// that is disabled, on an inactive object or removed is out of the physics world; that delivers
+// no leave report, and enabling it again with a body inside reports a fresh enter. Changing a
+// collider's shape or trigger flag through its setters counts as leaving and joining again.
+// Bodies never sleep.
 //
 // Reports are buffered during the physics step and delivered right after it, within the same
 // fixed step: onTriggerEnter/onTriggerExit when a trigger overlaps another collider, and
@@ -18,7 +21,9 @@
 //
 // Angles: yaw is positive when it turns forward (0, 0, 1) toward +x, in degrees as everywhere.
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/math.h"
 #include "platform/object.h"
