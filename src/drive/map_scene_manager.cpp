@@ -17,9 +17,10 @@ bool isPlayerVehicle(const ve::Collider& collider) { return collider.object().co
 ve::Result<std::shared_ptr<ve::Texture>> readLivery(const std::string& path) {
     auto bytes = ve::files::readAllBytes(path);
     if (!bytes) return bytes.error();
-    // The texture takes the image's own size; bytes that are no image leave it as created.
+    // The texture takes the image's own size. Bytes that are no image count as no file: a blank
+    // texture would paint over the bus's own livery.
     auto texture = std::make_shared<ve::Texture>(2024, 2024);
-    (void)texture->loadPng(*bytes);
+    if (auto decoded = texture->loadPng(*bytes); !decoded) return decoded.error();
     return texture;
 }
 
