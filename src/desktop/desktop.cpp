@@ -1,0 +1,190 @@
+#include "desktop/desktop.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <random>
+
+#include "desktop/frontend.h"
+#include "engine/content/content.h"
+#include "platform/files.h"
+#include "platform/image.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/system.h"
+
+namespace veltra_desktop {
+
+namespace {
+
+using ve::runner::kExitCannotStart;
+using ve::runner::kExitOk;
+
+constexpr int kMinWindowWidth = 480;
+constexpr int kMinWindowHeight = 320;
+
+void complain(const std::string& text) { std::fprintf(stderr, "veltra: %s\n", text.c_str()); }
+
+std::uint64_t drawSeed() {
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+// The services every run shares with the headless one: where the profile lives and the seed.
+void setUpServices(const ve::runner::HeadlessOptions& options, bool openLinks) {
+    ve::system::setOpenUrlRecordOnly(!openLinks);
+    ve::files::setPersistentDataPath(options.dataDir.empty() ? ve::files::defaultPersistentDataPath()
+                                                             : options.dataDir);
+    const std::uint64_t seed = options.seed ? *options.seed : drawSeed();
+    if (!options.seed) std::fprintf(stderr, "seed: %llu\n", static_cast<unsigned long long>(seed));
+    ve::random::seed(seed);
+}
+
+// Holds the next frame back until its slot of the fixed rate begins. After a stall (a window being
+// dragged, a busy machine) it starts counting afresh rather than rushing frames to catch up: the
+// game slows down for a moment instead of jumping.
+class FramePacer {
+public:
+    explicit FramePacer(double seconds)
+        : slot_(static_cast<Uint64>(seconds * static_cast<double>(SDL_GetPerformanceFrequency()))),
+          next_(SDL_GetPerformanceCounter() + slot_) {}
+
+    void wait() {
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (now < next_) {
+            const Uint64 frequency = SDL_GetPerformanceFrequency();
+            SDL_Delay(static_cast<Uint32>((next_ - now) * 1000 / frequency));
+        } else if (now - next_ > slot_) {
+            next_ = now;
+        }
+        next_ += slot_;
+    }
+
+private:
+    Uint64 slot_;
+    Uint64 next_;
+};
+
+struct SdlVideo {
+    SdlVideo() : started(SDL_Init(SDL_INIT_VIDEO) == 0) {}
+    ~SdlVideo() {
+        if (started) SDL_Quit();
+    }
+    bool started;
+};
+
+SDL_Renderer* makeRenderer(SDL_Window* window) {
+    // SDL_RENDER_DRIVER still chooses, when set; a machine without graphics acceleration draws in software.
+    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC)) return renderer;
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+int playWindow(ve::Engine& world, ve::runner::Runner& runner, const WindowOptions& options) {
+    SdlVideo video;
+    if (!video.started) {
+        complain(std::string("no window can be opened: ") + SDL_GetError());
+        return kExitCannotStart;
+    }
+    SDL_Window* window = SDL_CreateWindow("Veltra Bus", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                          options.height, SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        complain(std::string("no window can be opened: ") + SDL_GetError());
+        return kExitCannotStart;
+    }
+    SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
+    SDL_Renderer* renderer = makeRenderer(window);
+    if (!renderer) {
+        complain(std::string("the window cannot be drawn in: ") + SDL_GetError());
+        SDL_DestroyWindow(window);
+        return kExitCannotStart;
+    }
+
+    {
+        Fonts fonts;
+        Frontend frontend(world, renderer, fonts.interface());
+        runner.startFirstScene();
+        SDL_RenderPresent(renderer);
+        FramePacer pacer(kFrameTime);
+        bool closed = false;
+        while (!closed && !world.quitRequested()) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) {
+                if (event.type == SDL_QUIT) closed = true;
+                frontend.handleEvent(event);
+            }
+            if (closed) break;
+            world.frame(kFrameTime);
+            SDL_RenderPresent(renderer);
+            pacer.wait();
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    return kExitOk;
+}
+
+int playScript(ve::runner::Runner& runner, const std::string& path) {
+    if (path == "-") return runner.run(std::cin);
+    std::ifstream file(path);
+    if (!file) {
+        complain("cannot read the script \"" + path + "\"");
+        return kExitCannotStart;
+    }
+    return runner.run(file);
+}
+
+int takeScreenshot(ve::Engine& world, ve::runner::Runner& runner, const ve::runner::HeadlessOptions& options,
+                   const WindowOptions& window) {
+    runner.startFirstScene();
+    if (!options.script.empty()) {
+        if (const int status = playScript(runner, options.script); status != kExitOk) return status;
+    }
+    Fonts fonts;
+    auto picture = renderFrame(world, window.width, window.height, fonts.interface());
+    if (!picture) {
+        complain("no screenshot: " + picture.error().message);
+        return kExitCannotStart;
+    }
+    auto png = ve::encodePng(*picture);
+    if (!png) {
+        complain("no screenshot: " + png.error().message);
+        return kExitCannotStart;
+    }
+    if (auto written = ve::files::writeAllBytes(window.screenshot, *png); !written) {
+        complain("the screenshot \"" + window.screenshot + "\" could not be written: " + written.error().message);
+        return kExitCannotStart;
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+int runDesktop(const ve::runner::HeadlessOptions& options, const ve::runner::CommandSetup& addCommands,
+               const WindowOptions& window) {
+    const bool screenshot = !window.screenshot.empty();
+    if (screenshot && (!(options.frameTime > 0.0) || !std::isfinite(options.frameTime))) {
+        complain("the frame time must be a number of seconds above 0");
+        return kExitCannotStart;
+    }
+    if (window.width <= 0 || window.height <= 0) {
+        complain("the window needs a width and a height above 0");
+        return kExitCannotStart;
+    }
+    setUpServices(options, /*openLinks=*/!screenshot);
+
+    ve::Engine world;
+    if (auto installed = ve::content::install(world, options.contentDir); !installed) {
+        ve::log::error("The content in \"" + options.contentDir + "\" could not be installed: " +
+                       installed.error().message);
+        return kExitCannotStart;
+    }
+    // A screenshot's script runs at the frame time asked for; the window always at the fixed rate.
+    ve::runner::Runner runner(world, screenshot ? options.frameTime : kFrameTime);
+    if (addCommands) addCommands(runner);
+    return screenshot ? takeScreenshot(world, runner, options, window) : playWindow(world, runner, window);
+}
+
+}  // namespace veltra_desktop

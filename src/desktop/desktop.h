@@ -1,0 +1,27 @@
+#pragma once
+// The desktop run of the program: a window with the map seen from above and the interface panel,
+// played with the keyboard and the mouse at a fixed 60 frames a second.
+
+#include <string>
+
+#include "engine/runner/headless.h"
+
+namespace veltra_desktop {
+
+struct WindowOptions {
+    int width = 1280;
+    int height = 720;
+    // When set, no window opens: the first scene starts, the script of the run options plays (if
+    // one is named), then one more frame is drawn on a software surface and written to this PNG.
+    std::string screenshot;
+};
+
+// Sets up the services as a headless run does (data folder, seed, content), adds the game's
+// commands and starts build index 0. With a window, the run ends when it is closed or the game
+// calls ve::quitApplication(); the script and the frame time of the options are used only for a
+// screenshot. Returns ve::runner::kExitOk, kExitCannotStart, or for a screenshot run whose
+// script fails, kExitScriptError.
+int runDesktop(const ve::runner::HeadlessOptions& options, const ve::runner::CommandSetup& addCommands = {},
+               const WindowOptions& window = {});
+
+}  // namespace veltra_desktop

@@ -1,0 +1,236 @@
+#include "desktop/frontend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "desktop/keys.h"
+#include "platform/physics.h"
+#include "platform/vehicle.h"
+#include "platform/widgets.h"
+
+namespace veltra_desktop {
+namespace {
+
+using ve::Rgba8;
+using ve::Vec3;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+
+// Within a couple of steps per channel: blending rounds.
+::testing::AssertionResult near(Rgba8 actual, Rgba8 expected) {
+    auto close = [](int a, int b) { return std::abs(a - b) <= 3; };
+    if (close(actual.r, expected.r) && close(actual.g, expected.g) && close(actual.b, expected.b)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "got (" << int(actual.r) << ", " << int(actual.g) << ", "
+                                         << int(actual.b) << "), want (" << int(expected.r) << ", "
+                                         << int(expected.g) << ", " << int(expected.b) << ")";
+}
+
+Rgba8 over(Rgba8 top, Rgba8 under) {
+    auto mix = [&](int t, int u) { return static_cast<std::uint8_t>((t * top.a + u * (255 - top.a)) / 255); };
+    return {mix(top.r, under.r), mix(top.g, under.g), mix(top.b, under.b), 255};
+}
+
+class Counter : public ve::Component {
+public:
+    int hits = 0;
+    void Hit() { ++hits; }
+};
+
+class PauseProbe : public ve::Component {
+public:
+    std::vector<bool> heard;
+
+protected:
+    void onApplicationPause(bool paused) override { heard.push_back(paused); }
+};
+
+// A world drawn by a front end onto a software surface, one frame at a time.
+class FrontendTest : public ::testing::Test {
+protected:
+    ve::Texture frame() {
+        world.frame(kFrameTime);
+        auto picture = capture(target.renderer());
+        EXPECT_TRUE(picture) << picture.error().message;
+        return picture ? *picture : ve::Texture();
+    }
+    Rgba8 pixelAt(const ve::Texture& picture, Vec3 where) const {
+        const ve::Vec2 s = frontend.camera().toScreen(where);
+        return picture.at(static_cast<int>(s.x), static_cast<int>(s.y));
+    }
+    ve::SceneObject* place(const char* tag, Vec3 position) {
+        ve::SceneObject* o = world.createObject(tag);
+        o->setTag(tag);
+        o->setLocalPosition(position);
+        return o;
+    }
+    ve::SceneObject* block(const char* tag, Vec3 position, Vec3 size, bool trigger = false) {
+        ve::SceneObject* o = place(tag, position);
+        auto* c = o->addComponent<ve::BoxCollider>();
+        c->setSize(size);
+        c->setTrigger(trigger);
+        return o;
+    }
+    SDL_Event mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) const {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = button;
+        e.button.x = x;
+        e.button.y = y;
+        return e;
+    }
+    SDL_Event key(Uint32 type, SDL_Keycode code, bool repeat = false) const {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = code;
+        e.key.repeat = repeat ? 1 : 0;
+        return e;
+    }
+
+    ve::Engine world;
+    Fonts fonts;
+    SurfaceTarget target{kWidth, kHeight};
+    Frontend frontend{world, target.renderer(), fonts.interface()};
+};
+
+TEST_F(FrontendTest, MapFollowsTheVehicleAndColoursWhatItDraws) {
+    ASSERT_NE(target.renderer(), nullptr) << SDL_GetError();
+    ve::SceneObject* bus = block("Vehicle", {30, 0, 40}, {2, 1, 4});
+    bus->addComponent<ve::Rigidbody>();
+    bus->addComponent<ve::VehicleController>();
+    place("Road", {30, 0, 40})->setLocalScale({8, 0.1f, 300});
+    block("Building", {15, 0, 40}, {6, 1, 6});
+    block("Halt", {30, 0, 30}, {4, 1, 4}, /*trigger=*/true);
+    block("Traffic", {30, 0, 55}, {2, 1, 4});
+    place("Passenger", {22, 0, 46});
+
+    const ve::Texture picture = frame();
+    ASSERT_FALSE(picture.empty());
+    const ve::Vec2 centre = frontend.camera().toScreen(Vec3(30, 0, 40));
+    EXPECT_LT(centre.x, kWidth * 0.6f) << "the map keeps the panel's side free";
+    EXPECT_FLOAT_EQ(centre.y, kHeight / 2.0f);
+
+    EXPECT_TRUE(near(pixelAt(picture, {30, 0, 39}), palette::kVehicle));
+    EXPECT_TRUE(near(pixelAt(picture, {30, 0, 41.2f}), palette::kNose));
+    EXPECT_TRUE(near(pixelAt(picture, {30, 0, 48}), palette::kRoad));
+    EXPECT_TRUE(near(pixelAt(picture, {15, 0, 40}), palette::kBuilding));
+    EXPECT_TRUE(near(pixelAt(picture, {30, 0, 30}), over({palette::kHalt.r, palette::kHalt.g, palette::kHalt.b,
+                                                          palette::kTriggerAlpha},
+                                                         palette::kRoad)));
+    EXPECT_TRUE(near(pixelAt(picture, {30, 0, 55}), palette::kTraffic));
+    EXPECT_TRUE(near(pixelAt(picture, {22, 0, 46}), palette::kPassenger));
+    EXPECT_TRUE(near(pixelAt(picture, {45, 0, 40}), palette::kGround));
+}
+
+TEST_F(FrontendTest, WithoutAVehicleTheMapFitsTheScene) {
+    block("Building", {-100, 0, 0}, {10, 1, 10});
+    block("Building", {100, 0, 60}, {10, 1, 10});
+
+    const ve::Texture picture = frame();
+    EXPECT_TRUE(near(pixelAt(picture, {-100, 0, 0}), palette::kBuilding));
+    EXPECT_TRUE(near(pixelAt(picture, {100, 0, 60}), palette::kBuilding));
+    EXPECT_TRUE(near(pixelAt(picture, {0, 0, 30}), palette::kGround));
+}
+
+TEST_F(FrontendTest, ButtonsAreDrawnWithTheirCaptionInThePanel) {
+    ve::SceneObject* go = world.createObject("Go", world.createObject("Canvas"));
+    go->addComponent<ve::Button>();
+    world.createObject("Caption", go)->addComponent<ve::Text>()->setText("Go");
+
+    const ve::Texture picture = frame();
+    ASSERT_EQ(frontend.panel().size(), 1u);
+    const PanelBox box = frontend.panel()[0].box;
+    EXPECT_GT(box.x, kWidth / 2);
+    int bright = 0;
+    for (int y = box.y; y < box.y + box.height; ++y) {
+        for (int x = box.x; x < box.x + box.width; ++x) {
+            const Rgba8 p = picture.at(x, y);
+            if (p.r > 200 && p.g > 200 && p.b > 200) ++bright;
+        }
+    }
+    EXPECT_GT(bright, 10) << "the caption's letters";
+}
+
+TEST_F(FrontendTest, AClickOnAButtonPressesItInTheNextInputPhase) {
+    ve::SceneObject* go = world.createObject("Go", world.createObject("Canvas"));
+    auto* button = go->addComponent<ve::Button>();
+    auto* counter = go->addComponent<Counter>();
+    button->addListener(counter, &Counter::Hit);
+    frame();
+    ASSERT_EQ(frontend.panel().size(), 1u);
+    const PanelBox box = frontend.panel()[0].box;
+    const int inX = box.x + box.width / 2;
+    const int inY = box.y + box.height / 2;
+    const int outY = box.y + box.height + 40;
+
+    struct Case {
+        const char* what;
+        int downY;
+        int upY;
+        Uint8 button;
+        int presses;
+    };
+    for (const Case& c : {Case{"down and up on it", inY, inY, SDL_BUTTON_LEFT, 1},
+                          Case{"slid off before the release", inY, outY, SDL_BUTTON_LEFT, 0},
+                          Case{"only released on it", outY, inY, SDL_BUTTON_LEFT, 0},
+                          Case{"another mouse button", inY, inY, SDL_BUTTON_RIGHT, 0}}) {
+        counter->hits = 0;
+        frontend.handleEvent(mouse(SDL_MOUSEBUTTONDOWN, inX, c.downY, c.button));
+        frontend.handleEvent(mouse(SDL_MOUSEBUTTONUP, inX, c.upY, c.button));
+        EXPECT_EQ(counter->hits, 0) << c.what << ": nothing happens between frames";
+        frame();
+        EXPECT_EQ(counter->hits, c.presses) << c.what;
+    }
+}
+
+TEST_F(FrontendTest, KeysReachTheWorldOnceForEachChange) {
+    frontend.handleEvent(key(SDL_KEYDOWN, SDLK_w));
+    frame();
+    EXPECT_TRUE(world.keyDown(ve::Key::W));
+    EXPECT_TRUE(world.keyHeld(ve::Key::W));
+
+    frontend.handleEvent(key(SDL_KEYDOWN, SDLK_w, /*repeat=*/true));
+    frame();
+    EXPECT_FALSE(world.keyDown(ve::Key::W)) << "a repeat is not a new press";
+    EXPECT_TRUE(world.keyHeld(ve::Key::W));
+
+    frontend.handleEvent(key(SDL_KEYUP, SDLK_w));
+    frontend.handleEvent(key(SDL_KEYDOWN, SDLK_F1));  // no game key: ignored
+    frame();
+    EXPECT_TRUE(world.keyUp(ve::Key::W));
+    EXPECT_FALSE(world.keyHeld(ve::Key::W));
+}
+
+TEST(KeysTest, SdlKeysByLabel) {
+    const std::vector<std::pair<SDL_Keycode, std::optional<ve::Key>>> cases{
+        {SDLK_a, ve::Key::A},           {SDLK_z, ve::Key::Z},         {SDLK_0, ve::Key::Num0},
+        {SDLK_9, ve::Key::Num9},        {SDLK_KP_0, ve::Key::Num0},   {SDLK_KP_1, ve::Key::Num1},
+        {SDLK_KP_9, ve::Key::Num9},     {SDLK_UP, ve::Key::Up},       {SDLK_LEFT, ve::Key::Left},
+        {SDLK_SPACE, ve::Key::Space},   {SDLK_ESCAPE, ve::Key::Escape}, {SDLK_RETURN, ve::Key::Return},
+        {SDLK_KP_ENTER, ve::Key::Return}, {SDLK_F1, std::nullopt},    {SDLK_LSHIFT, std::nullopt},
+    };
+    for (const auto& [code, expected] : cases) EXPECT_EQ(keyFromSdl(code), expected) << SDL_GetKeyName(code);
+}
+
+TEST_F(FrontendTest, MinimisingPausesTheApplicationOnce) {
+    auto* probe = world.createObject("Probe")->addComponent<PauseProbe>();
+    auto window = [](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        return e;
+    };
+    frontend.handleEvent(window(SDL_WINDOWEVENT_MINIMIZED));
+    frontend.handleEvent(window(SDL_WINDOWEVENT_MINIMIZED));
+    frontend.handleEvent(window(SDL_WINDOWEVENT_RESTORED));
+    frontend.handleEvent(window(SDL_WINDOWEVENT_RESTORED));
+    EXPECT_EQ(probe->heard, (std::vector<bool>{true, false}));
+}
+
+}  // namespace
+}  // namespace veltra_desktop
