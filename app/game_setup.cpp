@@ -1,14 +1,108 @@
 #include "game_setup.h"
 
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "core/data_saver.h"
 #include "core/game_types.h"
+#include "drive/map_scene_manager.h"
+#include "drive/quest_point.h"
+#include "platform/files.h"
+#include "platform/minimap.h"
+#include "platform/physics.h"
+#include "platform/text.h"
+#include "platform/traffic.h"
+#include "platform/vehicle.h"
 
 namespace veltra_app {
 
-void registerGameTypes() { Veltra::registerGameTypes(); }
+namespace {
 
-void addGameCommands(ve::runner::Runner& /*runner*/) {
-    // The game's commands (profile, teleport, drive, ads, review, pick, screenshot) join here,
-    // each through runner.addCommand.
+using ve::runner::Runner;
+
+// profile: the profile file as compact JSON, or "none" when there is no file.
+ve::Result<void> commandProfile(Runner& runner, const Runner::Args& args) {
+    if (!args.empty()) return ve::makeError("usage: profile");
+    const std::string path = DataSaver::PathOf("player");
+    if (!ve::files::fileExists(path)) {
+        runner.print("profile: none");
+        return {};
+    }
+    auto bytes = ve::files::readAllBytes(path);
+    if (!bytes) return ve::makeError("cannot read " + path + ": " + bytes.error().message);
+    const auto parsed = nlohmann::ordered_json::parse(ve::ascii::decode(*bytes), nullptr, false);
+    if (parsed.is_discarded()) return ve::makeError("the profile file " + path + " is not JSON");
+    runner.print("profile: " + parsed.dump());
+    return {};
+}
+
+ve::Result<ve::SceneObject*> playerVehicle() {
+    Veltra::MapSceneManager* manager = Veltra::MapSceneManager::Instance();
+    ve::SceneObject* vehicle = manager ? manager->GetPlayerVehicle() : nullptr;
+    if (!vehicle) return ve::makeError("there is no player's vehicle (is a map scene running?)");
+    return vehicle;
+}
+
+// teleport PATH: the player's vehicle stands still at PATH's position, facing PATH's forward
+// direction in the ground plane; triggers report at the next physics step.
+ve::Result<void> commandTeleport(Runner& runner, const Runner::Args& args) {
+    if (args.size() != 1) return ve::makeError("usage: teleport PATH");
+    auto target = runner.resolve(args[0]);
+    if (!target) return target.error();
+    auto vehicle = playerVehicle();
+    if (!vehicle) return vehicle.error();
+    const ve::Vec3 to = (*target)->position();
+    const ve::Vec3 forward = (*target)->forward();
+    const float yaw = glm::degrees(std::atan2(forward.x, forward.z));
+    (*vehicle)->setPositionAndRotation({to.x, (*vehicle)->position().y, to.z}, ve::quatFromEuler({0.0f, yaw, 0.0f}));
+    if (auto* body = (*vehicle)->getComponent<ve::Rigidbody>()) {
+        body->setVelocity(ve::Vec3(0.0f));
+        body->setAngularVelocity(0.0f);
+    }
+    return {};
+}
+
+// drive THROTTLE STEER BRAKE: holds those controls on the player's vehicle until the next drive.
+ve::Result<void> commandDrive(Runner& runner, const Runner::Args& args) {
+    (void)runner;
+    if (args.size() != 3) return ve::makeError("usage: drive THROTTLE STEER BRAKE");
+    double controls[3];
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto n = ve::runner::parseNumber(args[i]);
+        if (!n) return n.error();
+        controls[i] = *n;
+    }
+    if (std::abs(controls[0]) > 1 || std::abs(controls[1]) > 1 || controls[2] < 0 || controls[2] > 1) {
+        return ve::makeError("throttle and steering go from -1 to 1, brake from 0 to 1");
+    }
+    auto vehicle = playerVehicle();
+    if (!vehicle) return vehicle.error();
+    auto* controller = (*vehicle)->getComponent<ve::VehicleController>();
+    if (!controller) return ve::makeError("the player's vehicle has no vehicle controller");
+    controller->setInput(static_cast<float>(controls[0]), static_cast<float>(controls[1]),
+                         static_cast<float>(controls[2]));
+    return {};
+}
+
+// print of a halt shows how many passengers wait there.
+void haltState(const ve::SceneObject& object, nlohmann::ordered_json& state) {
+    if (const auto* halt = object.getComponent<Veltra::QuestPoint>()) state["waiting"] = halt->WaitingPassengers();
+}
+
+}  // namespace
+
+void registerGameTypes() {
+    ve::registerVehicleTypes();
+    ve::registerTrafficTypes();
+    ve::registerMinimapTypes();
+    Veltra::registerGameTypes();
+}
+
+void addGameCommands(Runner& runner) {
+    runner.addCommand("profile", commandProfile);
+    runner.addCommand("teleport", commandTeleport);
+    runner.addCommand("drive", commandDrive);
+    runner.addPrintState(haltState);
 }
 
 }  // namespace veltra_app

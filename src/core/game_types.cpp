@@ -1,13 +1,17 @@
 #include "core/game_types.h"
 
 #include "core/catalogue.h"
+#include "drive/quest_manager.h"
 #include "menu/menu_scene_manager.h"
+#include "ui/go_to_scene.h"
 
 namespace Veltra {
 
 void registerGameTypes() {
     registerCoreTypes();
     registerMenuTypes();
+    registerDriveTypes();
+    registerUiTypes();
 }
 
 }  // namespace Veltra

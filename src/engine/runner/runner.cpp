@@ -303,6 +303,7 @@ Result<void> commandPrint(Runner& runner, const Runner::Args& args) {
     state["activeInHierarchy"] = (*object)->activeInHierarchy();
     const auto widgets = widgetState(**object);
     for (const auto& [key, value] : widgets.items()) state[key] = value;
+    runner.addPrintedState(**object, state);
     // Texts come from content and the player; a broken UTF-8 sequence must not end the run.
     runner.print("print: " + args[0] + " " + state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     return {};

@@ -50,6 +50,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/world.h"
 #include "platform/result.h"
 
@@ -76,11 +78,18 @@ public:
     using Command = std::function<Result<void>(Runner&, const Args& args)>;
     // Receives each line the runner prints, without its line break.
     using Output = std::function<void(std::string_view line)>;
+    // Adds keys of its own to what print shows of an object (the game's, for instance).
+    using PrintState = std::function<void(const SceneObject& object, nlohmann::ordered_json& state)>;
 
     explicit Runner(detail::World& world, double frameTime = kDefaultFrameTime);
 
     // Adds a command, or replaces the one of that name.
     void addCommand(std::string name, Command command);
+    // Called by print after the widget keys, in the order added.
+    void addPrintState(PrintState state) { printStates_.push_back(std::move(state)); }
+    void addPrintedState(const SceneObject& object, nlohmann::ordered_json& state) const {
+        for (const auto& add : printStates_) add(object, state);
+    }
     bool hasCommand(std::string_view name) const;
 
     // The default writes to standard output, flushed per line, like the console log sink, so the
@@ -118,6 +127,7 @@ private:
     Output output_;
     bool finished_ = false;
     std::map<std::string, Command, std::less<>> commands_;
+    std::vector<PrintState> printStates_;
 };
 
 }  // namespace ve::runner

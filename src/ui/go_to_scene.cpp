@@ -1,0 +1,13 @@
+#include "ui/go_to_scene.h"
+
+#include "platform/scene.h"
+
+void GoToScene::LoadManiMenu() { ve::scenes::load("MenuScene"); }
+
+void GoToScene::describe(ve::TypeBuilder<GoToScene>& t) { t.operation("LoadManiMenu", &GoToScene::LoadManiMenu); }
+
+namespace Veltra {
+
+void registerUiTypes() { ve::types().add<GoToScene>("GoToScene"); }
+
+}  // namespace Veltra
