@@ -25,7 +25,8 @@
 //                          hierarchy order), at once, between frames; runs no frame. ARG is text,
 //                          @PATH for an object, or a number or true/false for operations taking one.
 //   print PATH             prints "print: PATH {json}" with, in this order, "active" (the object's
-//                          own flag), "activeInHierarchy", then the keys of ve::widgetState
+//                          own flag), "activeInHierarchy", the keys of ve::widgetState, then
+//                          those of the game's print states (addPrintState), in the order added
 //   scene                  prints "scene: NAME INDEX" of the active scene
 //   quit                   ends the run
 //

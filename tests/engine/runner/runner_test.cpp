@@ -267,6 +267,15 @@ TEST_F(RunnerTest, PrintShowsTheActiveFlagsAsCompactJson) {
                      }));
 }
 
+TEST_F(RunnerTest, PrintStatesOfTheGameFollowInTheOrderAdded) {
+    runner.addPrintState([](const SceneObject& object, nlohmann::ordered_json& state) {
+        if (object.name() == "Worker") state["zeta"] = 1;
+    });
+    runner.addPrintState([](const SceneObject&, nlohmann::ordered_json& state) { state["alpha"] = "last"; });
+    EXPECT_EQ(play("print Worker\n"), kExitOk);
+    EXPECT_EQ(lines, Tokens{R"(print: Worker {"active":true,"activeInHierarchy":true,"zeta":1,"alpha":"last"})"});
+}
+
 TEST_F(RunnerTest, PathsByNamesTakeTheFirstMatchAndByTypeCountEveryObject) {
     SceneObject* canvas = world.roots()[0];
     SceneObject* worker = world.roots()[2];
