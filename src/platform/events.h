@@ -10,6 +10,7 @@
 // removed is never called. Raising with no listener does nothing.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -68,18 +69,25 @@ public:
 
     void raise(Args... args) {
         const std::size_t count = listeners_.size();
+        // A listener's liveness token lives apart from it, and reading it for every listener is
+        // most of the cost of a raise; it only needs reading once something was removed.
+        const std::uint64_t removalsAtStart = detail::removalCount;
+        const bool checkEach = removalsAtStart != checkedAtRemovals_;
         ++raiseDepth_;
         for (std::size_t i = 0; i < count; ++i) {
             // Index, not iterator: a listener may add listeners (which reallocates) during the call.
-            const Listener& l = listeners_[i];
+            Listener& l = listeners_[i];
             if (l.removed) continue;
-            if (!l.life->alive) {
-                pendingRemovals_ = true;  // dropped after the raise, so dead listeners do not pile up
+            if ((checkEach || detail::removalCount != removalsAtStart) && !l.life->alive) {
+                l.removed = true;  // dropped after the raise, so dead listeners do not pile up
+                pendingRemovals_ = true;
                 continue;
             }
             l.thunk(l.target, l.fn, args...);
         }
         --raiseDepth_;
+        // Every listener is now live or marked, and those added meanwhile were live when added.
+        if (detail::removalCount == removalsAtStart) checkedAtRemovals_ = removalsAtStart;
         compactUnlessRaising();
     }
 
@@ -133,6 +141,7 @@ private:
     std::vector<Listener> listeners_;
     int raiseDepth_ = 0;
     bool pendingRemovals_ = false;
+    std::uint64_t checkedAtRemovals_ = 0;
 };
 
 }  // namespace ve

@@ -99,6 +99,30 @@ TEST_F(Events, ListenerOfARemovedObjectIsNeverCalled) {
     EXPECT_EQ(horn.listenerCount(), 1u);
 }
 
+TEST_F(Events, ListenerWhoseObjectGoesInTheMiddleOfARaiseIsSkipped) {
+    // Loading a scene at once removes its objects on the spot, even while a raise is running.
+    world.setBuildList({"Menu", "Drive"});
+    Listener* b = nullptr;
+    world.registerScene("Menu", [&](Engine& w, std::string_view) -> Result<void> {
+        b = w.createObject("B")->addComponent<Listener>("B", &journal);
+        return {};
+    });
+    world.registerScene("Drive", [](Engine&, std::string_view) -> Result<void> { return {}; });
+    world.loadSceneNow("Menu");
+    Listener* a = listener("A");
+    keepAcrossSceneLoads(&a->object());
+    horn.add(a, &Listener::Hear);
+    horn.add(b, &Listener::Hear);
+    horn.raise(1);  // every listener known to be live from here
+    a->onHear = [&] {
+        a->onHear = nullptr;
+        world.loadSceneNow("Drive");
+    };
+    horn.raise(2);
+    horn.raise(3);
+    EXPECT_EQ(journal.take(), (Lines{"hear A 1", "hear B 1", "hear A 2", "hear A 3"}));
+}
+
 TEST_F(Events, ResetAndANewWorldStartClean) {
     Listener* a = listener("A");
     Listener* b = listener("B");
