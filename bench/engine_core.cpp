@@ -75,9 +75,17 @@ void alternate(benchmark::State& state, int items, Engine&& engineWay, Plain&& p
     bool engineFirst = true;
     for (auto _ : state) {
         const Clock::time_point t0 = Clock::now();
-        if (engineFirst) engineWay(); else plainWay();
+        if (engineFirst) {
+            engineWay();
+        } else {
+            plainWay();
+        }
         const Clock::time_point t1 = Clock::now();
-        if (engineFirst) plainWay(); else engineWay();
+        if (engineFirst) {
+            plainWay();
+        } else {
+            engineWay();
+        }
         const Clock::time_point t2 = Clock::now();
         engineTime += engineFirst ? t1 - t0 : t2 - t1;
         plainTime += engineFirst ? t2 - t1 : t1 - t0;

@@ -23,7 +23,9 @@ using Lines = std::vector<std::string>;
 
 struct Journal {
     Lines lines;
-    void add(std::string_view what, std::string_view who) { lines.push_back(std::string(what) + " " + std::string(who)); }
+    void add(std::string_view what, std::string_view who) {
+        lines.push_back(std::string(what) + " " + std::string(who));
+    }
     // Everything written since the last take, and a clean page for the next step of a test.
     Lines take() {
         Lines out;
@@ -75,7 +77,9 @@ public:
     };
 
     LogSpy() {
-        previous_ = log::setSink([this](LogKind kind, std::string_view text) { entries.push_back({kind, std::string(text)}); });
+        previous_ = log::setSink([this](LogKind kind, std::string_view text) {
+            entries.push_back({kind, std::string(text)});
+        });
     }
     ~LogSpy() { log::setSink(std::move(previous_)); }
     LogSpy(const LogSpy&) = delete;

@@ -46,7 +46,7 @@ TEST_F(Events, ListenersRunInTheOrderAddedAndNoneIsFine) {
     horn.raise(7);
     EXPECT_EQ(journal.take(), (Lines{"hear B 7", "hear A 7", "too B 7"}));
 
-    horn.remove(b, &Listener::Hear);   // only that operation of b goes
+    horn.remove(b, &Listener::Hear);     // only that operation of b goes
     horn.remove(a, &Listener::HearToo);  // never added: nothing happens
     horn.raise(8);
     EXPECT_EQ(journal.take(), (Lines{"hear A 8", "too B 8"}));

@@ -48,7 +48,7 @@ TEST_F(Lifecycle, SceneRunsEveryAwakeThenEveryEnableThenStartsInTheNextFrame) {
 // stepped before its start, even by fixed steps later in the same frame.
 class Spawner : public Component {
 public:
-    Spawner(Journal* journal) : journal_(journal) {}
+    explicit Spawner(Journal* journal) : journal_(journal) {}
 
 protected:
     void fixedUpdate() override {
@@ -138,8 +138,8 @@ TEST_F(Lifecycle, LoadingAnotherSceneDisablesAllThenDestroysAllAndKeepsSurvivors
     scenes::load(1);
     EXPECT_EQ(scenes::activeName(), "Menu");  // the change waits for the end of the frame
     world.frame(kFrame60);
-    EXPECT_EQ(journal.takeWithoutFixed(), (Lines{"update Kept", "disable A", "disable B", "destroy A", "destroy B", "awake D",
-                                     "enable D"}));
+    EXPECT_EQ(journal.takeWithoutFixed(),
+              (Lines{"update Kept", "disable A", "disable B", "destroy A", "destroy B", "awake D", "enable D"}));
     EXPECT_EQ(scenes::activeName(), "Drive");
     EXPECT_EQ(scenes::activeIndex(), 1);
     EXPECT_FALSE(a);

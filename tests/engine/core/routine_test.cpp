@@ -61,8 +61,8 @@ TEST_F(Routines, NextFrameAndEndOfFrameResumeInTheirPhases) {
     world.setDrawCallback([this] { journal.add("draw", frameNo()); });
     host->startRoutine(phases(&journal));
     run(2);
-    EXPECT_EQ(journal.takeWithoutFixed(), (Lines{"start H", "update H", "next 1", "draw 1", "end 1", "update H", "next 2",
-                                     "draw 2"}));
+    EXPECT_EQ(journal.takeWithoutFixed(),
+              (Lines{"start H", "update H", "next 1", "draw 1", "end 1", "update H", "next 2", "draw 2"}));
 }
 
 // Started during an update, a routine waiting for the end of the frame resumes in that same frame.
@@ -196,8 +196,9 @@ TEST_F(Routines, RoutineThatStopsItselfOrSwitchesItsObjectOffEndsCleanly) {
     EXPECT_FALSE(b.running());
     EXPECT_FALSE(c.running());
     // A routine that ends itself still runs on to its next wait, and never past it.
-    EXPECT_EQ(journal.takeWithoutFixed(), (Lines{"stopping 0", "runs on to its wait 0", "start H", "start S", "update H",
-                                     "disable S", "switched off 1", "update H", "update H", "update H", "update H"}));
+    EXPECT_EQ(journal.takeWithoutFixed(),
+              (Lines{"stopping 0", "runs on to its wait 0", "start H", "start S", "update H", "disable S",
+                     "switched off 1", "update H", "update H", "update H", "update H"}));
     EXPECT_EQ(world.routineCount(), 0u);
 }
 

@@ -188,7 +188,8 @@ TEST_F(Random, InsideUnitSphereStaysInsideAndFillsIt) {
 }
 
 TEST_F(Random, ScriptedSourceGivesItsValuesInOrderClampedThenFallsBack) {
-    random::setSource(std::make_unique<random::Scripted>(std::deque<int>{4, 99, -7}, std::deque<float>{0.25f, 9.0f}, 5));
+    random::setSource(
+        std::make_unique<random::Scripted>(std::deque<int>{4, 99, -7}, std::deque<float>{0.25f, 9.0f}, 5));
     EXPECT_EQ(random::range(0, 10), 4);
     EXPECT_EQ(random::range(0, 10), 9);  // clamped below the exclusive end
     EXPECT_EQ(random::range(-3, 3), -3);

@@ -90,12 +90,12 @@ TEST_F(Transform, EulerAnglesTurnAboutZThenXThenY) {
     };
     // Each pair of axes is chosen so that the other order would give another result.
     const Case cases[] = {
-        {{0.0f, 90.0f, 0.0f}, kForward, kRight},       // yaw turns forward to the right
-        {{90.0f, 0.0f, 0.0f}, kForward, -kUp},         // pitch turns forward down
-        {{0.0f, 0.0f, 90.0f}, kRight, kUp},            // roll turns right to up
-        {{90.0f, 90.0f, 0.0f}, kRight, -kForward},     // x before y
-        {{90.0f, 0.0f, 90.0f}, kUp, -kRight},          // z before x
-        {{0.0f, 90.0f, 90.0f}, kUp, kForward},         // z before y
+        {{0.0f, 90.0f, 0.0f}, kForward, kRight},    // yaw turns forward to the right
+        {{90.0f, 0.0f, 0.0f}, kForward, -kUp},      // pitch turns forward down
+        {{0.0f, 0.0f, 90.0f}, kRight, kUp},         // roll turns right to up
+        {{90.0f, 90.0f, 0.0f}, kRight, -kForward},  // x before y
+        {{90.0f, 0.0f, 90.0f}, kUp, -kRight},       // z before x
+        {{0.0f, 90.0f, 90.0f}, kUp, kForward},      // z before y
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.euler.x << ", " << c.euler.y << ", " << c.euler.z);
