@@ -100,6 +100,24 @@ TEST_F(Lifecycle, InactiveObjectWakesWhenFirstActivatedAndRepeatedSwitchesDoNoth
     EXPECT_EQ(journal.take(), (Lines{"enable Off", "enable Child"}));
 }
 
+TEST_F(Lifecycle, ReparentingSwitchesComponentsAsTheObjectGainsOrLosesAnActiveParent) {
+    SceneObject* off = createObject("OffParent");
+    off->setActive(false);
+    SceneObject* sleeper = createObject("Sleeper", off);
+    add(sleeper);
+    SceneObject* walker = createObject("Walker");
+    add(walker);
+    run(1);
+    EXPECT_EQ(journal.take(), (Lines{"awake Walker", "enable Walker", "start Walker"}));
+
+    walker->setParent(off);
+    sleeper->setParent(nullptr);
+    EXPECT_EQ(journal.take(), (Lines{"disable Walker", "awake Sleeper", "enable Sleeper"}));
+    EXPECT_TRUE(sleeper->activeInHierarchy());
+    EXPECT_FALSE(walker->activeInHierarchy());
+    EXPECT_TRUE(walker->activeSelf());
+}
+
 TEST_F(Lifecycle, DisabledComponentStillWakesButIsNotEnabledOrStarted) {
     world.beginBatch();
     SceneObject* inBatch = createObject("Batch");
