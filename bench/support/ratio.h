@@ -22,13 +22,15 @@ public:
             if (const auto cut = base.find("/real_time"); cut != std::string::npos) base.erase(cut);
             const bool median = run.aggregate_name == "median";
             const bool single = run.run_type == Run::RT_Iteration && !medians_.contains(base);
-            if ((median || single) && run.GetAdjustedRealTime() > 0) times_[base] = run.GetAdjustedRealTime();
+            // Kept in nanoseconds whatever unit the benchmark reports in.
+            const double ns = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+            if ((median || single) && ns > 0) times_[base] = ns;
             if (median) medians_.insert(base);
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // Time per iteration of a benchmark by its full name ("BM_Save/1000"), 0 when it did not run.
+    // Nanoseconds per iteration of a benchmark by its full name ("BM_Save/1000"), 0 when it did not run.
     double time(const std::string& name) const {
         const auto found = times_.find(name);
         return found == times_.end() ? 0.0 : found->second;

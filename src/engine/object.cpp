@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/world.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
@@ -128,16 +130,42 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldTransform) {
     } else if (!template_) {
         world_->addRoot(this);
     }
+    markWorldDirty();
     if (keepWorldTransform) setPositionAndRotation(worldPosition, worldRotation);
     world_->onParentChanged(*this, oldParent, wasActive);
 }
 
-void SceneObject::setLocalRotation(Quat rotation) { localRotation_ = glm::normalize(rotation); }
-
-Vec3 SceneObject::transformPoint(Vec3 local) const {
-    const Vec3 inParent = localPosition_ + localRotation_ * (localScale_ * local);
-    return parent_ ? parent_->transformPoint(inParent) : inParent;
+void SceneObject::setLocalRotation(Quat rotation) {
+    localRotation_ = glm::normalize(rotation);
+    markWorldDirty();
 }
+
+void SceneObject::markWorldDirty() const {
+    if (worldDirty_) return;
+    worldDirty_ = true;
+    for (const SceneObject* child : children_) child->markWorldDirty();
+}
+
+void SceneObject::refreshWorld() const {
+    if (!worldDirty_) return;
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_);
+    local = glm::scale(local, localScale_);
+    if (parent_) {
+        worldMatrix_ = parent_->localToWorld() * local;
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+    } else {
+        worldMatrix_ = local;
+        worldRotation_ = localRotation_;
+    }
+    worldDirty_ = false;
+}
+
+const glm::mat4& SceneObject::localToWorld() const {
+    refreshWorld();
+    return worldMatrix_;
+}
+
+Vec3 SceneObject::transformPoint(Vec3 local) const { return Vec3(localToWorld() * glm::vec4(local, 1.0f)); }
 
 Vec3 SceneObject::inverseTransformPoint(Vec3 world) const {
     const Vec3 inParent = parent_ ? parent_->inverseTransformPoint(world) : world;
@@ -146,16 +174,19 @@ Vec3 SceneObject::inverseTransformPoint(Vec3 world) const {
     return unrotated / Vec3(safe(localScale_.x), safe(localScale_.y), safe(localScale_.z));
 }
 
-Vec3 SceneObject::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
+Vec3 SceneObject::position() const { return Vec3(localToWorld()[3]); }
 
 void SceneObject::setPosition(Vec3 position) {
-    localPosition_ = parent_ ? parent_->inverseTransformPoint(position) : position;
+    setLocalPosition(parent_ ? parent_->inverseTransformPoint(position) : position);
 }
 
-Quat SceneObject::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quat SceneObject::rotation() const {
+    refreshWorld();
+    return worldRotation_;
+}
 
 void SceneObject::setRotation(Quat rotation) {
-    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * rotation : rotation);
+    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * rotation : rotation);
 }
 
 void SceneObject::setPositionAndRotation(Vec3 position, Quat rotation) {

@@ -119,11 +119,17 @@ public:
 
     // Transform.
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 position) { localPosition_ = position; }
+    void setLocalPosition(Vec3 position) {
+        localPosition_ = position;
+        markWorldDirty();
+    }
     Quat localRotation() const { return localRotation_; }
     void setLocalRotation(Quat rotation);
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 scale) { localScale_ = scale; }
+    void setLocalScale(Vec3 scale) {
+        localScale_ = scale;
+        markWorldDirty();
+    }
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
     void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(quatFromEuler(degrees)); }
 
@@ -143,6 +149,8 @@ public:
 
     Vec3 transformPoint(Vec3 local) const;
     Vec3 inverseTransformPoint(Vec3 world) const;
+    // The local-to-world matrix (translation, rotation and scale of the whole parent chain).
+    const glm::mat4& localToWorld() const;
     Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
     Vec3 inverseTransformDirection(Vec3 world) const { return glm::inverse(rotation()) * world; }
 
@@ -182,6 +190,11 @@ private:
 
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+    // The world transform is cached; a change of a local transform or a parent invalidates this
+    // object's and its descendants' caches. A clean object always has clean ancestors, so a
+    // dirty one has a dirty subtree and marking can stop there.
+    void markWorldDirty() const;
+    void refreshWorld() const;
 
     detail::World* world_;
     std::string name_;
@@ -197,6 +210,9 @@ private:
     Vec3 localPosition_{0.0f};
     Quat localRotation_ = identityRotation();
     Vec3 localScale_{1.0f};
+    mutable glm::mat4 worldMatrix_{1.0f};
+    mutable Quat worldRotation_ = identityRotation();
+    mutable bool worldDirty_ = true;
 };
 
 using ObjectRef = Ref<SceneObject>;
