@@ -1,14 +1,14 @@
-// The program: reads the command line and starts the headless run. There is no desktop front end
-// yet, so a run without --headless says so and stops.
+// The program: reads the command line and starts the headless run, or the desktop window.
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-#include "game_setup.h"
+#include "desktop/desktop.h"
 #include "engine/runner/engine_types.h"
 #include "engine/runner/headless.h"
+#include "game_setup.h"
 
 namespace {
 
@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     bool headless = false;
     std::uint64_t seed = 0;
     ve::runner::HeadlessOptions options;
+    veltra_desktop::WindowOptions window;
     options.contentDir = VELTRA_DEFAULT_CONTENT;
 
     app.add_flag("--headless", headless, "Run without a window, driven by a play script");
@@ -37,19 +38,23 @@ int main(int argc, char** argv) {
     app.add_option("--frame-time", options.frameTime, "Seconds per frame of the headless run")
         ->type_name("SECONDS")
         ->capture_default_str();
+    app.add_option("--screenshot", window.screenshot,
+                   "Desktop run without a window: plays the script, then draws one frame into this PNG")
+        ->type_name("FILE");
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return usageStatus(app.exit(e));
     }
-    if (!headless) {
-        std::fputs("the desktop front end is not built yet; use --headless\n", stderr);
+    if (headless && !window.screenshot.empty()) {
+        std::fputs("veltra: --screenshot draws with the desktop front end; leave out --headless\n", stderr);
         return ve::runner::kExitCannotStart;
     }
     if (seedOption->count() > 0) options.seed = seed;
 
     ve::registerEngineTypes();
     veltra_app::registerGameTypes();
-    return ve::runner::runHeadless(options, veltra_app::addGameCommands);
+    if (headless) return ve::runner::runHeadless(options, veltra_app::addGameCommands);
+    return veltra_desktop::runDesktop(options, veltra_app::addGameCommands, window);
 }
