@@ -172,10 +172,8 @@ def scene(layout):
                     obj("Damage", components=[comp("ve::Slider", {"minValue": 0, "maxValue": 1, "value": 0},
                                                    id="damageSlider")]),
                 ]),
-                obj("ControlPanel", components=[comp("ve::VehicleControlPanel", id="controls")], children=[
-                    obj("Throttle", components=[comp("ve::Button")]),
-                    obj("Brake", components=[comp("ve::Button")]),
-                ]),
+                # Driven with the keyboard: arrows or WASD, Space to brake.
+                obj("ControlPanel", components=[comp("ve::VehicleControlPanel", id="controls")]),
             ]),
             obj("Minimap", components=[comp("ve::Minimap", {
                 "worldMin": [grid[0] - 20, 0, grid[0] - 20], "worldMax": [grid[-1] + 20, 0, grid[-1] + 20]},
