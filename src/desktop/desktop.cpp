@@ -1,5 +1,6 @@
 #include "desktop/desktop.h"
 
+#include <cstdlib>
 #include <SDL.h>
 
 #include <cmath>
@@ -82,7 +83,21 @@ SDL_Renderer* makeRenderer(SDL_Window* window) {
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
+// Without a desktop session SDL may still open a screen (the console, or an invisible offscreen
+// one) that nobody can see or close; ask for a display unless a video driver was chosen on purpose.
+bool haveDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
 int playWindow(ve::Engine& world, ve::runner::Runner& runner, const WindowOptions& options) {
+    if (!haveDisplay()) {
+        complain("there is no display to open a window on (DISPLAY is not set); use --headless or --screenshot");
+        return kExitCannotStart;
+    }
     SdlVideo video;
     if (!video.started) {
         complain(std::string("no window can be opened: ") + SDL_GetError());
