@@ -1,0 +1,146 @@
+// The built program, run as a player's tools would run it: first and second launch, an
+// unreadable profile, a script error, and the demo drive.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::vector<std::string> lines;
+
+    bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+    std::size_t indexOf(const std::string& prefix) const {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].rfind(prefix, 0) == 0) return i;
+        }
+        return std::string::npos;
+    }
+    // The JSON after the last line that starts with prefix.
+    nlohmann::json lastJson(const std::string& prefix) const {
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+            if (it->rfind(prefix, 0) == 0) return nlohmann::json::parse(it->substr(prefix.size()));
+        }
+        return nullptr;
+    }
+};
+
+class ProgramTest : public ::testing::Test {
+protected:
+    ProgramRun run(const std::string& script, const std::string& extra = "--seed 1") {
+        const std::string scriptPath = dir.file("script.play");
+        std::ofstream(scriptPath) << script;
+        return runWith("--script " + scriptPath + " " + extra);
+    }
+    ProgramRun runWith(const std::string& args) {
+        const std::string command = std::string(VELTRA_BINARY) + " --headless --data-dir " + data() + " " + args +
+                                    " 2>/dev/null";
+        ProgramRun r;
+        FILE* out = popen(command.c_str(), "r");
+        if (!out) return r;
+        char buffer[4096];
+        std::string text;
+        while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
+        const int status = pclose(out);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) r.lines.push_back(line);
+        return r;
+    }
+    std::string data() const { return dir.path() + "/data-dir"; }
+    std::string profilePath() const { return data() + "/data/player"; }
+    std::string readFile(const std::string& path) const {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    int runCount() const {
+        const std::string prefs = readFile(data() + "/prefs.json");
+        if (prefs.empty()) return 0;
+        return nlohmann::json::parse(prefs).value("gameRunCount", 0);
+    }
+
+    test::TempDir dir;
+};
+
+TEST_F(ProgramTest, FirstRunMakesTheProfileAndTheSecondReadsIt) {
+    ProgramRun first = run("scene\nprofile\n");
+    ASSERT_EQ(first.status, 0);
+    std::string shown = profilePath();
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+    const std::size_t noFolder = first.indexOf("warning: Directory does not exist");
+    const std::size_t saved = first.indexOf("log: Saved Data to: " + shown);
+    const std::size_t dataDir = first.indexOf("log: " + data());
+    ASSERT_NE(noFolder, std::string::npos);
+    ASSERT_NE(saved, std::string::npos);
+    ASSERT_NE(dataDir, std::string::npos);
+    EXPECT_LT(noFolder, saved);
+    EXPECT_LT(saved, dataDir);
+    EXPECT_TRUE(first.has("scene: MenuScene 0"));
+    const nlohmann::json profile = first.lastJson("profile: ");
+    EXPECT_EQ(profile["PlayerName"], "player");
+    EXPECT_EQ(profile["vehiclesOwned"].size(), 1u);
+    EXPECT_EQ(profile["mapsOwned"].size(), 1u);
+    EXPECT_EQ(runCount(), 1);
+
+    ProgramRun second = run("profile\n");
+    ASSERT_EQ(second.status, 0);
+    EXPECT_EQ(second.indexOf("log: Saved Data to: "), std::string::npos);
+    EXPECT_EQ(second.indexOf("warning: Directory does not exist"), std::string::npos);
+    EXPECT_EQ(second.lastJson("profile: "), profile);
+    EXPECT_EQ(runCount(), 2);
+}
+
+TEST_F(ProgramTest, NoProfileFilePrintsNone) {
+    // The data path is a file, so the first save fails and no profile exists afterwards.
+    std::ofstream(data()) << "in the way";
+    ProgramRun r = run("profile\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.has("profile: none"));
+    EXPECT_NE(r.indexOf("warning: Failed To PlayerInfo Data to: "), std::string::npos);
+}
+
+TEST_F(ProgramTest, UnreadableProfileIsLeftAloneAndNotCounted) {
+    std::filesystem::create_directories(data() + "/data");
+    const std::string damaged = "{\"PlayerName\": \"player\", \"PlayerMo";
+    std::ofstream(profilePath()) << damaged;
+    ProgramRun r = run("print Canvas/ProfileProblem\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.indexOf("error: The data file " + profilePath()), std::string::npos);
+    EXPECT_EQ(r.lastJson("print: Canvas/ProfileProblem ")["active"], true);
+    EXPECT_EQ(readFile(profilePath()), damaged);
+    EXPECT_EQ(runCount(), 0);
+}
+
+TEST_F(ProgramTest, ScriptErrorEndsWithStatusTwo) {
+    ProgramRun r = run("scene\nframes many\nscene\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.indexOf("script: line 2: "), std::string::npos);
+    EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "scene: MenuScene 0"), 1);
+}
+
+TEST_F(ProgramTest, DemoDriveEndsInTheMenuWithTheFaresSaved) {
+    ProgramRun r = runWith("--seed 3");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NE(r.indexOf("scene: HarbourTown 1"), std::string::npos);
+    EXPECT_EQ(r.lines.back().rfind("profile: ", 0), 0u);
+    const int lastLabel = std::stoi(r.lastJson("print: Canvas/MoneyText ")["text"].get<std::string>());
+    const nlohmann::json profile = r.lastJson("profile: ");
+    EXPECT_EQ(profile["PlayerMoney"], lastLabel);
+    EXPECT_GE(lastLabel, 1000);
+    EXPECT_EQ(r.lines[r.lines.size() - 2], "scene: MenuScene 0");
+}
+
+}  // namespace
