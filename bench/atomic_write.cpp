@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "support/ratio.h"
 
 namespace {
 
@@ -31,17 +32,6 @@ const std::vector<std::uint8_t>& payload() {
 std::string& benchFolder() {
     static std::string folder;
     return folder;
-}
-
-std::string makeBenchFolder() {
-    const char* chosen = std::getenv("VELTRA_BENCH_DIR");
-    const std::filesystem::path base = chosen ? std::filesystem::path(chosen) : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "veltra-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        std::exit(1);
-    }
-    return pattern;
 }
 
 bool plainWrite(const std::string& path, const std::vector<std::uint8_t>& bytes) {
@@ -72,46 +62,17 @@ void BM_AtomicWrite4K(benchmark::State& state) {
 BENCHMARK(BM_PlainWriteFsync4K)->UseRealTime();
 BENCHMARK(BM_AtomicWrite4K)->UseRealTime();
 
-// Keeps each benchmark's time per iteration so main can print the ratio after the runs.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // With --benchmark_repetitions the median wins over any single repetition.
-        for (const Run& run : runs) {
-            const std::string& name = run.run_name.function_name;
-            const bool median = run.aggregate_name == "median";
-            const bool single = run.run_type == Run::RT_Iteration && !medians_.contains(name);
-            if ((median || single) && run.GetAdjustedRealTime() > 0) times_[name] = run.GetAdjustedRealTime();
-            if (median) medians_.insert(name);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double time(const std::string& name) const {
-        const auto found = times_.find(name);
-        return found == times_.end() ? 0.0 : found->second;
-    }
-
-private:
-    std::map<std::string, double> times_;
-    std::set<std::string> medians_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchFolder() = makeBenchFolder();
+    benchFolder() = bench::makeTempFolder();
 
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    const double plain = reporter.time("BM_PlainWriteFsync4K");
-    const double atomic = reporter.time("BM_AtomicWrite4K");
-    if (plain > 0 && atomic > 0) {
-        std::printf("atomic write / plain write+fsync (4 KB, %s): %.2fx\n", benchFolder().c_str(), atomic / plain);
-    }
+    reporter.printRatio("atomic write / plain write+fsync (4 KB, " + benchFolder() + ")", "BM_AtomicWrite4K",
+                        "BM_PlainWriteFsync4K");
     std::error_code ignored;
     std::filesystem::remove_all(benchFolder(), ignored);
     benchmark::Shutdown();

@@ -25,6 +25,7 @@
 #include "platform/reflect.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
+#include "support/ratio.h"
 
 namespace {
 
@@ -203,59 +204,24 @@ BENCHMARK(BM_SceneFileParsedOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ObjectsMadeByHand)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TemplateCopied)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time per iteration (the median with repetitions) for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const std::string& name = run.run_name.function_name;
-            const bool median = run.aggregate_name == "median";
-            if (median || (run.run_type == Run::RT_Iteration && !medians_.contains(name))) {
-                times_[name] = run.GetAdjustedCPUTime();
-            }
-            if (median) medians_[name] = true;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double time(const std::string& name) const {
-        const auto found = times_.find(name);
-        return found == times_.end() ? 0.0 : found->second;
-    }
-
-private:
-    std::map<std::string, double> times_;
-    std::map<std::string, bool> medians_;
-};
-
-void printRatio(const RatioReporter& r, const char* what, const char* measured, const char* baseline) {
-    const double a = r.time(measured);
-    const double b = r.time(baseline);
-    if (a > 0 && b > 0) std::printf("%s: %.2fx\n", what, a / b);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    std::string pattern = (std::filesystem::temp_directory_path() / "veltra-bench-content-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    folder() = pattern;
+    folder() = bench::makeTempFolder();
     ve::types().add<BenchThing>("BenchThing");
     writeContent();
     ve::log::setSink([](ve::LogKind kind, std::string_view text) {
         if (kind != ve::LogKind::Log) std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
     });
 
-    RatioReporter reporter;
+    bench::RatioReporter reporter(bench::RatioReporter::Clock::Cpu);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatio(reporter, "scene file / built in code (5,000 objects)", "BM_SceneLoadedFromFile", "BM_SceneBuiltInCode");
-    printRatio(reporter, "  of which reading and parsing the JSON / built in code", "BM_SceneFileParsedOnly",
-               "BM_SceneBuiltInCode");
-    printRatio(reporter, "template copy / made by hand (50 objects)", "BM_TemplateCopied", "BM_ObjectsMadeByHand");
+    reporter.printRatio("scene file / built in code (5,000 objects)", "BM_SceneLoadedFromFile", "BM_SceneBuiltInCode");
+    reporter.printRatio("  of which reading and parsing the JSON / built in code", "BM_SceneFileParsedOnly",
+                        "BM_SceneBuiltInCode");
+    reporter.printRatio("template copy / made by hand (50 objects)", "BM_TemplateCopied", "BM_ObjectsMadeByHand");
 
     std::error_code ignored;
     std::filesystem::remove_all(folder(), ignored);

@@ -168,9 +168,7 @@ BENCHMARK(BM_PlainDistanceLoop)->Arg(10)->Arg(100)->Arg(1000);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    std::string pattern = (std::filesystem::temp_directory_path() / "veltra-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return 1;
-    folder() = pattern;
+    folder() = bench::makeTempFolder();
     ve::log::setSink({});
     ve::random::seed(7);
     ve::files::setPersistentDataPath(folder());

@@ -93,9 +93,7 @@ BENCHMARK(BM_LoadProfile)->Arg(1)->Arg(1000)->UseRealTime();
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    std::string pattern = (std::filesystem::temp_directory_path() / "veltra-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return 1;
-    folder() = pattern;
+    folder() = bench::makeTempFolder();
     ve::files::setPersistentDataPath(folder());
     ve::log::setSink({});
 

@@ -4,8 +4,11 @@
 // median when run with --benchmark_repetitions) and prints the ratios asked for after the runs.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -15,6 +18,10 @@ namespace bench {
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    enum class Clock { Real, Cpu };
+    // Real (wall) time by default: what waits on a disk shows only there.
+    explicit RatioReporter(Clock clock = Clock::Real) : clock_(clock) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             // "BM_Save/1000/real_time" is kept as "BM_Save/1000".
@@ -23,7 +30,8 @@ public:
             const bool median = run.aggregate_name == "median";
             const bool single = run.run_type == Run::RT_Iteration && !medians_.contains(base);
             // Kept in nanoseconds whatever unit the benchmark reports in.
-            const double ns = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+            const double adjusted = clock_ == Clock::Real ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+            const double ns = adjusted / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
             if ((median || single) && ns > 0) times_[base] = ns;
             if (median) medians_.insert(base);
         }
@@ -50,8 +58,22 @@ public:
     }
 
 private:
+    Clock clock_;
     std::map<std::string, double> times_;
     std::set<std::string> medians_;
 };
+
+// A fresh folder under the system's temporary folder (or VELTRA_BENCH_DIR, to measure a particular
+// disk); the program ends if none can be made.
+inline std::string makeTempFolder() {
+    const char* chosen = std::getenv("VELTRA_BENCH_DIR");
+    const std::filesystem::path base = chosen ? std::filesystem::path(chosen) : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "veltra-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    return pattern;
+}
 
 }  // namespace bench
