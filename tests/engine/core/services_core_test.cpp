@@ -211,32 +211,28 @@ TEST_F(Random, ScriptedSourceGivesItsValuesInOrderClampedThenFallsBack) {
 using Input = CoreTest;
 
 TEST_F(Input, KeyDownAndUpLastOneFrameAndHeldLastsUntilUp) {
-    world.keyEvent(Key::Space, true);
-    world.frame(kFrame60);
-    EXPECT_TRUE(input::keyDown(Key::Space));
-    EXPECT_TRUE(input::keyHeld(Key::Space));
-    EXPECT_FALSE(input::keyDown(Key::Return));
-    world.frame(kFrame60);
-    EXPECT_FALSE(input::keyDown(Key::Space));
-    EXPECT_TRUE(input::keyHeld(Key::Space));
-
-    world.keyEvent(Key::Space, false);
-    world.frame(kFrame60);
-    EXPECT_TRUE(input::keyUp(Key::Space));
-    EXPECT_FALSE(input::keyHeld(Key::Space));
-    world.frame(kFrame60);
-    EXPECT_FALSE(input::keyUp(Key::Space));
-
-    // A tap shorter than a frame shows as both in that one frame.
-    world.keyEvent(Key::A, true);
-    world.keyEvent(Key::A, false);
-    world.frame(kFrame60);
-    EXPECT_TRUE(input::keyDown(Key::A));
-    EXPECT_TRUE(input::keyUp(Key::A));
-    EXPECT_FALSE(input::keyHeld(Key::A));
-    world.frame(kFrame60);
-    EXPECT_FALSE(input::keyDown(Key::A));
-    EXPECT_FALSE(input::keyUp(Key::A));
+    struct Frame {
+        const char* what;
+        std::vector<bool> events;  // key changes before the frame: true for down
+        bool down, up, held;
+    };
+    const Frame frames[] = {
+        {"pressed", {true}, true, false, true},
+        {"kept down", {}, false, false, true},
+        {"released", {false}, false, true, false},
+        {"left alone", {}, false, false, false},
+        {"tapped within one frame", {true, false}, true, true, false},
+        {"after the tap", {}, false, false, false},
+    };
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.what);
+        for (bool down : f.events) world.keyEvent(Key::Space, down);
+        world.frame(kFrame60);
+        EXPECT_EQ(input::keyDown(Key::Space), f.down);
+        EXPECT_EQ(input::keyUp(Key::Space), f.up);
+        EXPECT_EQ(input::keyHeld(Key::Space), f.held);
+        EXPECT_FALSE(input::keyDown(Key::Return) || input::keyUp(Key::Return) || input::keyHeld(Key::Return));
+    }
 }
 
 TEST_F(Input, EveryKeyHasANameThatReadsBack) {
