@@ -86,15 +86,6 @@ bool bodyMoved(const PoseSync& sync, const b2Body& body) {
 
 float degreesToAngular(float degreesPerSecond) { return -glm::radians(degreesPerSecond); }
 
-// The report hooks are protected members of Component; naming them through a derived class is
-// what lets the physics system call them.
-struct Hooks final : Component {
-    static void triggerEnter(Component& c, Collider& other) { (c.*&Hooks::onTriggerEnter)(other); }
-    static void triggerExit(Component& c, Collider& other) { (c.*&Hooks::onTriggerExit)(other); }
-    static void collisionEnter(Component& c, const Collision& hit) { (c.*&Hooks::onCollisionEnter)(hit); }
-    static void collisionExit(Component& c, const Collision& hit) { (c.*&Hooks::onCollisionExit)(hit); }
-};
-
 }  // namespace
 
 // ---- The listener: buffers what Box2D reports during the step ----
@@ -325,10 +316,10 @@ void PhysicsWorld::deliver(const Report& report, const Side& self, const Side& o
         if (!c || !stillValid(report)) continue;
         try {
             switch (report.kind) {
-                case Report::Kind::TriggerEnter: Hooks::triggerEnter(*c, theirs); break;
-                case Report::Kind::TriggerExit: Hooks::triggerExit(*c, theirs); break;
-                case Report::Kind::CollisionEnter: Hooks::collisionEnter(*c, hit); break;
-                case Report::Kind::CollisionExit: Hooks::collisionExit(*c, hit); break;
+                case Report::Kind::TriggerEnter: c->onTriggerEnter(theirs); break;
+                case Report::Kind::TriggerExit: c->onTriggerExit(theirs); break;
+                case Report::Kind::CollisionEnter: c->onCollisionEnter(hit); break;
+                case Report::Kind::CollisionExit: c->onCollisionExit(hit); break;
             }
         } catch (const std::exception& e) {
             log::exception(e, &c->object());
