@@ -13,6 +13,7 @@
 #include "core/player.h"
 #include "platform/files.h"
 #include "platform/random.h"
+#include "support/files.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -26,16 +27,8 @@ protected:
     void SetUp() override { ve::files::setPersistentDataPath(dir.path()); }
 
     std::string profilePath() const { return dir.path() + "/data/player"; }
-    std::string readProfile() const {
-        std::ifstream in(profilePath(), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    void writeProfile(const std::string& bytes) {
-        std::filesystem::create_directories(dir.path() + "/data");
-        std::ofstream(profilePath(), std::ios::binary) << bytes;
-    }
+    std::string readProfile() const { return test::readFile(profilePath()); }
+    void writeProfile(const std::string& bytes) { test::writeFile(profilePath(), bytes); }
 
     test::TempDir dir;
     test::LogCapture log;

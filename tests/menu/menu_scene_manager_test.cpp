@@ -13,6 +13,7 @@
 #include "platform/prefs.h"
 #include "platform/widgets.h"
 #include "support/authoring.h"
+#include "support/files.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -86,16 +87,8 @@ protected:
     }
 
     std::string profilePath() const { return dir.path() + "/data/player"; }
-    std::string readProfile() const {
-        std::ifstream in(profilePath(), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    void writeProfile(const std::string& bytes) {
-        std::filesystem::create_directories(dir.path() + "/data");
-        std::ofstream(profilePath(), std::ios::binary) << bytes;
-    }
+    std::string readProfile() const { return test::readFile(profilePath()); }
+    void writeProfile(const std::string& bytes) { test::writeFile(profilePath(), bytes); }
     std::size_t indexOf(LogKind kind, const std::string& prefix) const {
         for (std::size_t i = 0; i < log.entries.size(); ++i) {
             if (log.entries[i].kind == kind && log.entries[i].text.rfind(prefix, 0) == 0) return i;

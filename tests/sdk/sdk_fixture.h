@@ -16,6 +16,7 @@
 #include "platform/traffic.h"
 #include "sdk/ground.h"
 #include "support/authoring.h"
+#include "support/world_steps.h"
 
 namespace ve::sdktest {
 
@@ -37,16 +38,10 @@ protected:
         registerMinimapTypes();
     }
 
-    void run(double seconds) {
-        const auto frames = static_cast<int>(std::lround(seconds / kFrame));
-        for (int i = 0; i < frames; ++i) world.frame(kFrame);
-    }
+    void run(double seconds) { test::runFor(world, seconds, kFrame); }
 
     SceneObject* place(std::string name, Vec3 position, float yawDegrees = 0.0f) {
-        SceneObject* o = createObject(std::move(name));
-        o->setPosition(position);
-        o->setEulerAngles({0.0f, yawDegrees, 0.0f});
-        return o;
+        return test::place(std::move(name), position, yawDegrees);
     }
 
     // A 2 x 4 bus facing +z with the package's default handling and damage settings.

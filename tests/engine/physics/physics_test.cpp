@@ -13,6 +13,7 @@
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "support/authoring.h"
+#include "support/world_steps.h"
 
 namespace ve {
 namespace {
@@ -76,16 +77,10 @@ protected:
 
     PhysicsWorld& physics() { return world.extension<PhysicsWorld>(); }
 
-    void run(double seconds) {
-        const auto frames = static_cast<int>(std::lround(seconds / kFrame));
-        for (int i = 0; i < frames; ++i) world.frame(kFrame);
-    }
+    void run(double seconds) { test::runFor(world, seconds, kFrame); }
 
     SceneObject* place(std::string name, Vec3 position, float yawDegrees = 0.0f) {
-        SceneObject* o = createObject(std::move(name));
-        o->setPosition(position);
-        o->setEulerAngles({0.0f, yawDegrees, 0.0f});
-        return o;
+        return test::place(std::move(name), position, yawDegrees);
     }
 
     // A static box: a trigger volume or a wall.
