@@ -59,7 +59,7 @@ void Component::stopAllRoutines() { object_->world_->stopRoutinesOf(*this); }
 // ---- SceneObject ----
 
 SceneObject::SceneObject(detail::World& world, std::string name, bool isTemplate)
-    : world_(&world), name_(std::move(name)), template_(isTemplate) {}
+    : world_(&world), template_(isTemplate), name_(std::move(name)) {}
 
 SceneObject::~SceneObject() = default;
 

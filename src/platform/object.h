@@ -202,22 +202,23 @@ private:
     void refreshWorld() const;
 
     detail::World* world_;
-    std::string name_;
-    std::string tag_ = "Untagged";
+    // What a per-frame check of many objects reads (world position, the active flags) sits together.
+    mutable glm::mat4 worldMatrix_{1.0f};
+    mutable bool worldDirty_ = true;
     bool activeSelf_ = true;
     bool template_ = false;
     bool survive_ = false;
     bool removalPending_ = false;
     bool inBuild_ = false;  // part of a scene or copy being built; lifecycle waits for the build
     SceneObject* parent_ = nullptr;
+    mutable Quat worldRotation_ = identityRotation();
+    std::string name_;
+    std::string tag_ = "Untagged";
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     Vec3 localPosition_{0.0f};
     Quat localRotation_ = identityRotation();
     Vec3 localScale_{1.0f};
-    mutable glm::mat4 worldMatrix_{1.0f};
-    mutable Quat worldRotation_ = identityRotation();
-    mutable bool worldDirty_ = true;
 };
 
 using ObjectRef = Ref<SceneObject>;
