@@ -132,9 +132,9 @@ Result<std::shared_ptr<Material>> ContentStore::readMaterial(const std::string& 
     const std::string label = labelOf(path, ".json");
     auto doc = readJsonFile(fileOf(path, ".json"), label);
     if (!doc) return doc.error();
-    auto spec = body(*doc, "material", label);
-    if (!spec) return spec.error();
-    const json& m = **spec;
+    auto entry = body(*doc, "material", label);
+    if (!entry) return entry.error();
+    const json& m = **entry;
     if (auto keys = onlyKeys(m, {"color", "textures"}); !keys) return makeError(label + ": " + keys.error().message);
 
     auto material = std::make_shared<Material>(path);
@@ -165,9 +165,9 @@ Result<std::shared_ptr<Sprite>> ContentStore::readSprite(const std::string& path
     const std::string label = labelOf(path, ".json");
     auto doc = readJsonFile(fileOf(path, ".json"), label);
     if (!doc) return doc.error();
-    auto spec = body(*doc, "sprite", label);
-    if (!spec) return spec.error();
-    const json& s = **spec;
+    auto entry = body(*doc, "sprite", label);
+    if (!entry) return entry.error();
+    const json& s = **entry;
     if (auto keys = onlyKeys(s, {"texture", "rect"}); !keys) return makeError(label + ": " + keys.error().message);
 
     const auto textureField = s.find("texture");

@@ -123,18 +123,18 @@ std::optional<TypeIndexPath> splitTypeIndex(std::string_view path) {
     return out;
 }
 
-Result<SceneObject*> findByTypeIndex(const detail::World& world, std::string_view path, const TypeIndexPath& spec) {
-    if (spec.index == 0) return makeError("no object " + inQuotes(path) + ": objects are counted from 1");
+Result<SceneObject*> findByTypeIndex(const detail::World& world, std::string_view path, const TypeIndexPath& wanted) {
+    if (wanted.index == 0) return makeError("no object " + inQuotes(path) + ": objects are counted from 1");
     SceneObject* found = nullptr;
     std::uint64_t seen = 0;
     visitWorld(world, [&](SceneObject& object) {
-        if (!carries(object, *spec.type)) return false;
-        if (++seen == spec.index) found = &object;
+        if (!carries(object, *wanted.type)) return false;
+        if (++seen == wanted.index) found = &object;
         return found != nullptr;
     });
     if (!found) {
         return makeError("no object " + inQuotes(path) + ": there are " + std::to_string(seen) + " objects with " +
-                         std::string(spec.typeName));
+                         std::string(wanted.typeName));
     }
     return found;
 }
