@@ -158,7 +158,7 @@ def scene(layout):
             "activeRadius": 150.0,
         }, id="traffic")], children=[obj("Waypoints", id="waypoints", children=waypoints)]),
         obj("Canvas", components=[comp("GoToScene", id="back")], children=[
-            obj("MoneyText", components=[text("0", id="moneyText")]),
+            obj("MoneyText", components=[text("Earn fares at the halts", id="moneyText")]),
             button("MenuButton", "back", "LoadManiMenu", "Menu"),
             obj("ActionButtons", components=[comp("Veltra::PickUpBtnHandler", {
                 "pickupBtn": ref("pickupBtn"), "fuelUpBtn": ref("fuelBtn")}, id="actions")], children=[
