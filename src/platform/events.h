@@ -10,7 +10,6 @@
 // removed is never called. Raising with no listener does nothing.
 
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -69,25 +68,18 @@ public:
 
     void raise(Args... args) {
         const std::size_t count = listeners_.size();
-        // A listener's liveness token lives apart from it, and reading it for every listener is
-        // most of the cost of a raise; it only needs reading once something was removed.
-        const std::uint64_t removalsAtStart = detail::removalCount;
-        const bool checkEach = removalsAtStart != checkedAtRemovals_;
         ++raiseDepth_;
         for (std::size_t i = 0; i < count; ++i) {
             // Index, not iterator: a listener may add listeners (which reallocates) during the call.
-            Listener& l = listeners_[i];
+            const Listener& l = listeners_[i];
             if (l.removed) continue;
-            if ((checkEach || detail::removalCount != removalsAtStart) && !l.life->alive) {
-                l.removed = true;  // dropped after the raise, so dead listeners do not pile up
-                pendingRemovals_ = true;
+            if (!l.life->alive) {
+                pendingRemovals_ = true;  // dropped after the raise, so dead listeners do not pile up
                 continue;
             }
             l.thunk(l.target, l.fn, args...);
         }
         --raiseDepth_;
-        // Every listener is now live or marked, and those added meanwhile were live when added.
-        if (detail::removalCount == removalsAtStart) checkedAtRemovals_ = removalsAtStart;
         compactUnlessRaising();
     }
 
@@ -141,7 +133,6 @@ private:
     std::vector<Listener> listeners_;
     int raiseDepth_ = 0;
     bool pendingRemovals_ = false;
-    std::uint64_t checkedAtRemovals_ = 0;
 };
 
 }  // namespace ve

@@ -3,7 +3,6 @@
 // (listeners, timers, routines, fields that point at other objects) holds a Ref, which reads as
 // none once its target has been removed. A stale Ref is detectable; it never dangles.
 
-#include <cstdint>
 #include <memory>
 #include <type_traits>
 
@@ -14,9 +13,6 @@ class World;
 struct Liveness {
     bool alive = true;
 };
-// How many Live things were ever removed. An event compares it with the count at which it last
-// knew all its listeners alive, so a raise reads each listener's token only after a removal.
-inline std::uint64_t removalCount = 0;
 }  // namespace detail
 
 // Base of everything a Ref can point at. The liveness token outlives the object itself.
@@ -25,7 +21,7 @@ public:
     Live() : life_(std::make_shared<detail::Liveness>()) {}
     Live(const Live&) = delete;
     Live& operator=(const Live&) = delete;
-    virtual ~Live() { end(); }
+    virtual ~Live() { life_->alive = false; }
 
     // False once the object was removed (at the end of the frame of its removal).
     bool alive() const { return life_->alive; }
@@ -33,12 +29,7 @@ public:
 
 private:
     friend class detail::World;
-    void markRemoved() { end(); }
-    void end() {
-        if (!life_->alive) return;
-        life_->alive = false;
-        ++detail::removalCount;
-    }
+    void markRemoved() { life_->alive = false; }
 
     std::shared_ptr<detail::Liveness> life_;
 };
