@@ -10,10 +10,10 @@
 // removed is never called. Raising with no listener does nothing.
 
 #include <cstddef>
-#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "platform/object.h"
 #include "platform/ref.h"
 
 namespace ve {
@@ -31,13 +31,6 @@ public:
 
 // Clears the listeners of every event in the process, so each test starts clean.
 void resetAllEvents();
-
-struct MemberFnBytes {
-    alignas(std::max_align_t) unsigned char bytes[2 * sizeof(void*)] = {};
-    friend bool operator==(const MemberFnBytes& a, const MemberFnBytes& b) {
-        return std::memcmp(a.bytes, b.bytes, sizeof a.bytes) == 0;
-    }
-};
 
 }  // namespace detail
 
@@ -57,7 +50,7 @@ public:
         for (auto& l : listeners_) {
             // The liveness token tells this component apart from a removed one that had the same
             // address and never took its listener out.
-            if (!l.removed && l.life == key.life && l.thunk == key.thunk && l.fn == key.fn) {
+            if (!l.removed && l.life == key.life && l.fn == key.fn) {
                 l.removed = true;
                 pendingRemovals_ = true;
                 break;
@@ -77,7 +70,7 @@ public:
                 pendingRemovals_ = true;  // dropped after the raise, so dead listeners do not pile up
                 continue;
             }
-            l.thunk(l.target, l.fn, args...);
+            (l.target->*l.fn)(args...);
         }
         --raiseDepth_;
         compactUnlessRaising();
@@ -99,29 +92,20 @@ public:
     }
 
 private:
-    using Thunk = void (*)(void*, const detail::MemberFnBytes&, Args...);
+    // The operation as a member of Component: one call through it, no thunk in between.
+    using Operation = void (Component::*)(Args...);
 
     struct Listener {
-        void* target;
+        Component* target;
         std::shared_ptr<detail::Liveness> life;
-        Thunk thunk;
-        detail::MemberFnBytes fn;
+        Operation fn;
         bool removed = false;
     };
 
     template <class C>
-    static void call(void* target, const detail::MemberFnBytes& fn, Args... args) {
-        void (C::*operation)(Args...);
-        std::memcpy(&operation, fn.bytes, sizeof operation);
-        (static_cast<C*>(target)->*operation)(args...);
-    }
-
-    template <class C>
     static Listener makeListener(C* target, void (C::*operation)(Args...)) {
-        static_assert(sizeof operation <= sizeof(detail::MemberFnBytes::bytes));
-        Listener l{target, target->liveness(), &call<C>, {}, false};
-        std::memcpy(l.fn.bytes, &operation, sizeof operation);
-        return l;
+        static_assert(std::is_base_of_v<Component, C>, "a listener is a component and one of its operations");
+        return Listener{target, target->liveness(), static_cast<Operation>(operation), false};
     }
 
     void compactUnlessRaising() {
