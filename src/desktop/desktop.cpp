@@ -5,17 +5,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <random>
 
 #include "desktop/frontend.h"
-#include "engine/content/content.h"
 #include "platform/files.h"
 #include "platform/image.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/system.h"
 
 namespace veltra_desktop {
 
@@ -27,22 +20,7 @@ using ve::runner::kExitOk;
 constexpr int kMinWindowWidth = 480;
 constexpr int kMinWindowHeight = 320;
 
-void complain(const std::string& text) { std::fprintf(stderr, "veltra: %s\n", text.c_str()); }
-
-std::uint64_t drawSeed() {
-    std::random_device device;
-    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
-}
-
-// The services every run shares with the headless one: where the profile lives and the seed.
-void setUpServices(const ve::runner::HeadlessOptions& options, bool openLinks) {
-    ve::system::setOpenUrlRecordOnly(!openLinks);
-    ve::files::setPersistentDataPath(options.dataDir.empty() ? ve::files::defaultPersistentDataPath()
-                                                             : options.dataDir);
-    const std::uint64_t seed = options.seed ? *options.seed : drawSeed();
-    if (!options.seed) std::fprintf(stderr, "seed: %llu\n", static_cast<unsigned long long>(seed));
-    ve::random::seed(seed);
-}
+using ve::runner::complain;
 
 // Holds the next frame back until its slot of the fixed rate begins. After a stall (a window being
 // dragged, a busy machine) it starts counting afresh rather than rushing frames to catch up: the
@@ -141,21 +119,16 @@ int playWindow(ve::Engine& world, ve::runner::Runner& runner, const WindowOption
     return kExitOk;
 }
 
-int playScript(ve::runner::Runner& runner, const std::string& path) {
-    if (path == "-") return runner.run(std::cin);
-    std::ifstream file(path);
-    if (!file) {
-        complain("cannot read the script \"" + path + "\"");
-        return kExitCannotStart;
-    }
-    return runner.run(file);
-}
-
 int takeScreenshot(ve::Engine& world, ve::runner::Runner& runner, const ve::runner::HeadlessOptions& options,
                    const WindowOptions& window) {
     runner.startFirstScene();
     if (!options.script.empty()) {
-        if (const int status = playScript(runner, options.script); status != kExitOk) return status;
+        auto script = ve::runner::ScriptSource::open(options.script);
+        if (!script) {
+            complain(script.error().message);
+            return kExitCannotStart;
+        }
+        if (const int status = runner.run(script->stream()); status != kExitOk) return status;
     }
     Fonts fonts;
     auto picture = renderFrame(world, window.width, window.height, fonts.interface());
@@ -180,22 +153,15 @@ int takeScreenshot(ve::Engine& world, ve::runner::Runner& runner, const ve::runn
 int runDesktop(const ve::runner::HeadlessOptions& options, const ve::runner::CommandSetup& addCommands,
                const WindowOptions& window) {
     const bool screenshot = !window.screenshot.empty();
-    if (screenshot && (!(options.frameTime > 0.0) || !std::isfinite(options.frameTime))) {
-        complain("the frame time must be a number of seconds above 0");
-        return kExitCannotStart;
-    }
+    if (screenshot && !ve::runner::frameTimeUsable(options.frameTime)) return kExitCannotStart;
     if (window.width <= 0 || window.height <= 0) {
         complain("the window needs a width and a height above 0");
         return kExitCannotStart;
     }
-    setUpServices(options, /*openLinks=*/!screenshot);
+    ve::runner::setUpServices(options, /*recordLinksOnly=*/screenshot);
 
     ve::Engine world;
-    if (auto installed = ve::content::install(world, options.contentDir); !installed) {
-        ve::log::error("The content in \"" + options.contentDir + "\" could not be installed: " +
-                       installed.error().message);
-        return kExitCannotStart;
-    }
+    if (!ve::runner::installContent(world, options.contentDir)) return kExitCannotStart;
     // A screenshot's script runs at the frame time asked for; the window always at the fixed rate.
     ve::runner::Runner runner(world, screenshot ? options.frameTime : kFrameTime);
     if (addCommands) addCommands(runner);

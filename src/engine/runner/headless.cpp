@@ -17,8 +17,6 @@ namespace ve::runner {
 
 namespace {
 
-void complain(const std::string& text) { std::fprintf(stderr, "veltra: %s\n", text.c_str()); }
-
 std::uint64_t drawSeed() {
     std::random_device device;
     return (static_cast<std::uint64_t>(device()) << 32) ^ device();
@@ -26,29 +24,48 @@ std::uint64_t drawSeed() {
 
 }  // namespace
 
-int runHeadless(const HeadlessOptions& options, const CommandSetup& addCommands) {
-    if (!(options.frameTime > 0.0) || !std::isfinite(options.frameTime)) {
-        complain("the frame time must be a number of seconds above 0");
-        return kExitCannotStart;
-    }
+void complain(const std::string& text) { std::fprintf(stderr, "veltra: %s\n", text.c_str()); }
 
-    system::setOpenUrlRecordOnly(true);
+bool frameTimeUsable(double frameTime) {
+    if (frameTime > 0.0 && std::isfinite(frameTime)) return true;
+    complain("the frame time must be a number of seconds above 0");
+    return false;
+}
+
+void setUpServices(const HeadlessOptions& options, bool recordLinksOnly) {
+    system::setOpenUrlRecordOnly(recordLinksOnly);
     files::setPersistentDataPath(options.dataDir.empty() ? files::defaultPersistentDataPath() : options.dataDir);
     const std::uint64_t seed = options.seed ? *options.seed : drawSeed();
     if (!options.seed) std::fprintf(stderr, "seed: %llu\n", static_cast<unsigned long long>(seed));
     random::seed(seed);
+}
+
+bool installContent(detail::World& world, const std::string& contentDir) {
+    if (auto installed = content::install(world, contentDir); !installed) {
+        log::error("The content in \"" + contentDir + "\" could not be installed: " + installed.error().message);
+        return false;
+    }
+    return true;
+}
+
+Result<ScriptSource> ScriptSource::open(const std::string& path) {
+    ScriptSource source;
+    if (path == "-") return source;
+    source.file_ = std::make_unique<std::ifstream>(path);
+    if (!*source.file_) return makeError("cannot read the script \"" + path + "\"");
+    return source;
+}
+
+int runHeadless(const HeadlessOptions& options, const CommandSetup& addCommands) {
+    if (!frameTimeUsable(options.frameTime)) return kExitCannotStart;
+    setUpServices(options, /*recordLinksOnly=*/true);
 
     const std::string scriptPath =
         options.script.empty() ? files::join(options.contentDir, "demo.play") : options.script;
-    std::ifstream file;
-    std::istream* script = &std::cin;
-    if (scriptPath != "-") {
-        file.open(scriptPath);
-        if (!file) {
-            complain("cannot read the script \"" + scriptPath + "\"");
-            return kExitCannotStart;
-        }
-        script = &file;
+    auto script = ScriptSource::open(scriptPath);
+    if (!script) {
+        complain(script.error().message);
+        return kExitCannotStart;
     }
 
     // The console sink is the contract of a headless run: every entry on standard output.
@@ -58,15 +75,11 @@ int runHeadless(const HeadlessOptions& options, const CommandSetup& addCommands)
     } sinkScope;
 
     detail::World world;
-    if (auto installed = content::install(world, options.contentDir); !installed) {
-        log::error("The content in \"" + options.contentDir + "\" could not be installed: " +
-                   installed.error().message);
-        return kExitCannotStart;
-    }
+    if (!installContent(world, options.contentDir)) return kExitCannotStart;
     Runner runner(world, options.frameTime);
     if (addCommands) addCommands(runner);
     runner.startFirstScene();
-    return runner.run(*script);
+    return runner.run(script->stream());
 }
 
 }  // namespace ve::runner

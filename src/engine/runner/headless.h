@@ -3,7 +3,10 @@
 // every log entry goes to standard output as "<kind>: <text>".
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
+#include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,6 +28,32 @@ struct HeadlessOptions {
 
 // Adds the game's own commands before the script starts.
 using CommandSetup = std::function<void(Runner&)>;
+
+// ---- The start-up every kind of run shares (the headless one and the desktop window) ----
+
+// Writes "veltra: <text>" on standard error: why a run cannot start.
+void complain(const std::string& text);
+
+// Refuses a frame time that is not a number of seconds above 0, saying why.
+bool frameTimeUsable(double frameTime);
+
+// The data folder, the seed (drawn and written to standard error when absent) and whether links
+// are only recorded.
+void setUpServices(const HeadlessOptions& options, bool recordLinksOnly);
+
+// Installs the content into the world; logs an error and gives false when it cannot.
+bool installContent(detail::World& world, const std::string& contentDir);
+
+// A play script: standard input for "-", else the file.
+class ScriptSource {
+public:
+    // An error when the file cannot be read.
+    static Result<ScriptSource> open(const std::string& path);
+    std::istream& stream() { return file_ ? *file_ : std::cin; }
+
+private:
+    std::unique_ptr<std::ifstream> file_;
+};
 
 // Sets up the services for a headless run (data folder, seed, links recorded instead of opened),
 // makes the world, installs the content, starts build index 0 and plays the script. Returns the
