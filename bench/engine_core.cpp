@@ -14,9 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +24,7 @@
 #include "platform/reflect.h"
 #include "platform/routine.h"
 #include "platform/scene.h"
+#include "support/ratio.h"
 
 namespace bench {
 
@@ -189,41 +188,6 @@ BENCHMARK(BM_EventRaiseVsFunctionVector)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameOfIdleHosts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameOfTimersAndRoutines)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's CPU time per iteration (the median, with repetitions) for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const std::string& name = run.run_name.function_name;
-            const bool median = run.aggregate_name == "median";
-            const bool single = run.run_type == Run::RT_Iteration && !medians_.contains(name);
-            if (!run.error_occurred && (median || single)) {
-                times_[name] = run.GetAdjustedCPUTime();
-                for (const auto& [key, counter] : run.counters) counters_[name + "." + key] = counter.value;
-            }
-            if (median) medians_.insert(name);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    // Microseconds per iteration, or 0 when the benchmark did not run.
-    double time(const std::string& name) const {
-        const auto found = times_.find(name);
-        return found == times_.end() ? 0.0 : found->second;
-    }
-
-    // A counter of a benchmark ("BM_Name.ratio"), or 0.
-    double counter(const std::string& key) const {
-        const auto found = counters_.find(key);
-        return found == counters_.end() ? 0.0 : found->second;
-    }
-
-private:
-    std::map<std::string, double> times_;
-    std::map<std::string, double> counters_;
-    std::set<std::string> medians_;
-};
-
 void printRatios(const RatioReporter& r) {
     if (const double ratio = r.counter("BM_FrameVsPlainVirtualCalls.ratio"); ratio > 0) {
         std::printf("frame of %d empty components / plain virtual calls, %.2f ns vs %.2f ns a component:"
@@ -239,7 +203,7 @@ void printRatios(const RatioReporter& r) {
     const double idle = r.time("BM_FrameOfIdleHosts");
     const double busy = r.time("BM_FrameOfTimersAndRoutines");
     if (idle > 0 && busy > 0) {
-        const double perItem = (busy - idle) * 1000.0 / (kTimers + kRoutines);
+        const double perItem = (busy - idle) / (kTimers + kRoutines);  // nanoseconds
         std::printf("frame with %d timers and %d routines / same frame without: ratio: %.2f; %.1f ns an item"
                     " a frame\n",
                     kTimers, kRoutines, busy / idle, perItem);
@@ -262,7 +226,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     ve::log::setSink({});  // a benchmark's own messages are noise here
-    bench::RatioReporter reporter;
+    bench::RatioReporter reporter(bench::RatioReporter::Clock::Cpu);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     bench::printRatios(reporter);
     benchmark::Shutdown();

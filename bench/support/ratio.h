@@ -32,7 +32,10 @@ public:
             // Kept in nanoseconds whatever unit the benchmark reports in.
             const double adjusted = clock_ == Clock::Real ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
             const double ns = adjusted / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
-            if ((median || single) && ns > 0) times_[base] = ns;
+            if (!run.error_occurred && (median || single) && ns > 0) {
+                times_[base] = ns;
+                for (const auto& [key, counter] : run.counters) counters_[base + "." + key] = counter.value;
+            }
             if (median) medians_.insert(base);
         }
         ConsoleReporter::ReportRuns(runs);
@@ -42,6 +45,12 @@ public:
     double time(const std::string& name) const {
         const auto found = times_.find(name);
         return found == times_.end() ? 0.0 : found->second;
+    }
+
+    // A counter of a benchmark by its full name and the counter's ("BM_Name.ratio"), 0 when absent.
+    double counter(const std::string& key) const {
+        const auto found = counters_.find(key);
+        return found == counters_.end() ? 0.0 : found->second;
     }
 
     // Prints "what: measured / baseline = R.RRx (goal: at most G x)" when both ran.
@@ -60,6 +69,7 @@ public:
 private:
     Clock clock_;
     std::map<std::string, double> times_;
+    std::map<std::string, double> counters_;
     std::set<std::string> medians_;
 };
 
