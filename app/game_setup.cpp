@@ -1,6 +1,7 @@
 #include "game_setup.h"
 
 #include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "core/data_saver.h"
@@ -13,6 +14,7 @@
 #include "platform/text.h"
 #include "platform/traffic.h"
 #include "platform/vehicle.h"
+#include "sdk/ground.h"
 
 namespace veltra_app {
 
@@ -52,9 +54,8 @@ ve::Result<void> commandTeleport(Runner& runner, const Runner::Args& args) {
     auto vehicle = playerVehicle();
     if (!vehicle) return vehicle.error();
     const ve::Vec3 to = (*target)->position();
-    const ve::Vec3 forward = (*target)->forward();
-    const float yaw = glm::degrees(std::atan2(forward.x, forward.z));
-    (*vehicle)->setPositionAndRotation({to.x, (*vehicle)->position().y, to.z}, ve::quatFromEuler({0.0f, yaw, 0.0f}));
+    (*vehicle)->setPositionAndRotation({to.x, (*vehicle)->position().y, to.z},
+                                       ve::sdk::facing(ve::sdk::flatForward(**target)));
     if (auto* body = (*vehicle)->getComponent<ve::Rigidbody>()) {
         body->setVelocity(ve::Vec3(0.0f));
         body->setAngularVelocity(0.0f);
