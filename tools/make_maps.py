@@ -135,6 +135,7 @@ def scene(layout):
             "vehicleListSO": {"asset": "Catalogue/Vehicles"},
             "passengerListSO": {"asset": "Catalogue/Passengers"},
             "StandReachedCanves": ref("standPanel"),
+            "SaveProblemPanel": ref("saveProblem"),
         })]),
         obj("SpawnPoint", position=layout["spawn"][0], rotation=[0, layout["spawn"][1], 0], id="spawnPoint"),
         obj("QuestManager", components=[comp("QuestManager", {
@@ -181,6 +182,9 @@ def scene(layout):
             obj("StandReachedPanel", id="standPanel", active=False, children=[
                 obj("Message", components=[text("Bus stand reached")]),
                 button("BackButton", "back", "LoadManiMenu", "Back to the menu")]),
+            obj("SaveProblem", id="saveProblem", active=False, children=[obj("Message", components=[text(
+                "Progress cannot be saved right now (is the disk full, or the data folder read-only?). "
+                "The game tries again at every change and keeps your last saved progress.")])]),
             obj("TankEmptyPanel", active=False, children=[obj("Message", components=[text("The tank is empty")])]),
             obj("FullDamagePanel", active=False, children=[obj("Message", components=[text("The bus is wrecked")])]),
         ]),
