@@ -107,9 +107,22 @@ def label(name, value, rect, id=None, **style):
     return obj(name, components=[rect, text(value, id=id, **style)])
 
 
+CLICK_SOUND = "Sounds/Click.wav"
+_clicks = [0]
+
+
+def click_sound():
+    """An audio source that plays the click, and the binding that plays it on a press."""
+    _clicks[0] += 1
+    sound_id = "click%d" % _clicks[0]
+    return (comp("ve::AudioSource", {"clip": CLICK_SOUND, "playOnAwake": False}, id=sound_id),
+            {"target": cref(sound_id), "operation": "play"})
+
+
 def button(name, target, operation, caption, rect=None, color=ACCENT, active=True, id=None, text_size=20):
+    sound, play = click_sound()
     components = [rect or stretch(), image(color), comp("ve::Button", {"onClick": [
-        {"target": cref(target), "operation": operation}]})]
+        play, {"target": cref(target), "operation": operation}]}), sound]
     node = obj(name, components=components,
                children=[obj("Caption", components=[stretch(12, 0, 12, 0),
                                                     text(caption, size=text_size, align="MiddleCenter",
@@ -131,7 +144,7 @@ def bar(name, slider_id, color, rect):
             image(color)])])
 
 
-def window_panel(name, message, buttons=(), id=None, size=(520, 260)):
+def window_panel(name, message, buttons=(), id=None, size=(520, 240)):
     """A panel of the map screen shown as a window: the map dimmed behind it, a centred frame,
     its message and a row of buttons (each made with button() and placed here)."""
     width, height = size
@@ -155,9 +168,9 @@ def hud(grid):
     """The map screen: the menu button and the money top left, the minimap top right, the
     dashboard bottom left, the action buttons bottom right, panels as windows in the middle."""
     return obj("Canvas", components=[comp("ve::Canvas"), comp("GoToScene", id="back")], children=[
-        obj("MoneyPanel", components=[at("top-left", (16, 76), (360, 52)), image(PANEL)]),
+        obj("MoneyPanel", components=[at("top-left", (16, 76), (400, 52)), image(PANEL)]),
         label("MoneyLabel", "Money", at("top-left", (32, 76), (80, 52)), size=16, color=MUTED_INK),
-        label("MoneyText", "Earn fares at the halts", at("top-left", (110, 76), (260, 52)), id="moneyText",
+        label("MoneyText", "Earn fares at the halts", at("top-left", (104, 76), (304, 52)), id="moneyText",
               size=22, color=INK, bold=True),
         button("MenuButton", "back", "LoadManiMenu", "Menu", rect=at("top-left", (16, 16), (120, 48)),
                color=PANEL, text_size=18),
@@ -245,6 +258,7 @@ def halt(index, position, yaw):
 
 
 def scene(layout):
+    _clicks[0] = 0
     grid = layout["grid"]
     halts, spawn_holders = [], []
     for i, (pos, yaw) in enumerate(layout["halts"], start=1):

@@ -101,6 +101,7 @@ int playWindow(ve::Engine& world, ve::runner::Runner& runner, const WindowOption
         Fonts fonts;
         Sounds sounds(ve::content::store(world).directory() + "/resources");
         Frontend frontend(world, renderer, &fonts, &sounds);
+        frontend.setSkipUnchangedFrames(true);
         runner.startFirstScene();
         SDL_RenderPresent(renderer);
         FramePacer pacer(kFrameTime);
@@ -113,7 +114,7 @@ int playWindow(ve::Engine& world, ve::runner::Runner& runner, const WindowOption
             }
             if (closed) break;
             world.frame(kFrameTime);
-            SDL_RenderPresent(renderer);
+            if (frontend.drewLastFrame()) SDL_RenderPresent(renderer);
             pacer.wait();
         }
     }

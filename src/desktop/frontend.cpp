@@ -191,31 +191,43 @@ Frontend::~Frontend() {
 void Frontend::draw() {
     int width = 0;
     int height = 0;
+    drew_ = false;
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) return;
+    Shown before = std::move(shown_);
+    collectFrame(width, height);
+    if (skipUnchanged_ && !mustRedraw_ && shown_ == before) {
+        // Nothing new to show, so the texts drawn last time are still in use.
+        return;
+    }
+    mustRedraw_ = false;
+    drew_ = true;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    const std::vector<ve::SceneObject*>& roots = world_.roots();
-    ve::layOutInterface(roots, {static_cast<float>(width), static_cast<float>(height)});
-    drawMap({0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)});
-
-    PointerLook look;
-    if (const UiTarget* under = targetAt(ui_, pointer_)) look.hovered = under->button;
-    look.held = held_;
-    ui_ = collectInterface(roots, look);
+    drawMap();
     for (const UiDraw& item : ui_.draws) drawUi(item);
     SDL_RenderSetClipRect(renderer_, nullptr);
     dropUnused();
-    if (sounds_) sounds_->update(roots);
 }
 
-void Frontend::drawMap(const ViewRect& view) {
+void Frontend::collectFrame(int width, int height) {
     const std::vector<ve::SceneObject*>& roots = world_.roots();
+    const ViewRect view{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)};
+    ve::layOutInterface(roots, {view.width, view.height});
     shapes_ = collectShapes(roots);
     if (const ve::SceneObject* vehicle = findPlayerVehicle(roots)) {
         camera_ = Camera::following(onPlane(vehicle->position()), view);
     } else {
         camera_ = Camera::fitting(shapes_, view);
     }
+    PointerLook look;
+    if (const UiTarget* under = targetAt(ui_, pointer_)) look.hovered = under->button;
+    look.held = held_;
+    ui_ = collectInterface(roots, look);
+    shown_ = Shown{width, height, camera_, shapes_, ui_.draws};
+    if (sounds_) sounds_->update(roots);
+}
+
+void Frontend::drawMap() {
     setColour(renderer_, palette::kGround);
     SDL_RenderClear(renderer_);
     for (const Shape& shape : shapes_) drawShape(shape, camera_);
@@ -374,8 +386,6 @@ const Frontend::CachedText* Frontend::text(const std::string& t, int pixels, boo
 }
 
 void Frontend::drawMinimap(const UiDraw& item) {
-    const ve::Minimap* minimap = item.minimap.get();
-    if (!minimap) return;
     const SDL_Rect area = pixelRect(item.rect);
     if (area.w <= 0 || area.h <= 0) return;
     const float alpha = item.colour.a;
@@ -387,22 +397,21 @@ void Frontend::drawMinimap(const UiDraw& item) {
     setColour(renderer_, faded(kMinimapGround));
     SDL_RenderFillRect(renderer_, &area);
 
-    const ve::Vec3 low = minimap->extentMin();
-    const ve::Vec3 high = minimap->extentMax();
-    const Vec2 span{std::max(1.0f, std::abs(high.x - low.x)), std::max(1.0f, std::abs(high.z - low.z))};
+    const Vec2 low = item.extentMin;
+    const Vec2 high = item.extentMax;
+    const Vec2 span{std::max(1.0f, std::abs(high.x - low.x)), std::max(1.0f, std::abs(high.y - low.y))};
     const ViewRect view{item.rect.x, item.rect.y, item.rect.width, item.rect.height};
-    const Camera camera(Vec2((low.x + high.x) * 0.5f, (low.z + high.z) * 0.5f),
-                        std::min(item.rect.width / span.x, item.rect.height / span.y), view);
+    const Camera camera((low + high) * 0.5f, std::min(item.rect.width / span.x, item.rect.height / span.y), view);
     for (Shape shape : shapes_) {
         if (!onMinimap(shape)) continue;
         shape.fill = faded(shape.fill);
         shape.outline = faded(shape.outline);
         drawShape(shape, camera);
     }
-    if (const ve::SceneObject* target = minimap->target()) {
+    if (item.hasMarker) {
         // An arrow head, larger than the bus would be at this scale, pointing where it drives.
-        const Vec2 at = camera.toScreen(target->position());
-        const float yaw = minimap->markerHeading() * std::numbers::pi_v<float> / 180.0f;
+        const Vec2 at = camera.toScreen(item.marker);
+        const float yaw = item.markerHeading * std::numbers::pi_v<float> / 180.0f;
         const Vec2 forward{std::sin(yaw), -std::cos(yaw)};
         const Vec2 side{-forward.y, forward.x};
         const Vec2 tip = at + forward * kMarkerPixels;
@@ -471,6 +480,10 @@ void Frontend::handleEvent(const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) setPaused(true);
             if (event.window.event == SDL_WINDOWEVENT_RESTORED) setPaused(false);
             if (event.window.event == SDL_WINDOWEVENT_LEAVE) pointer_ = {-1.0f, -1.0f};
+            // What the window showed may be gone (uncovered, resized): draw it whole again.
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                mustRedraw_ = true;
+            }
             return;
         default: return;
     }

@@ -79,6 +79,12 @@ public:
 
     // The drawing phase: the map, then the interface. The world calls it inside frame().
     void draw();
+    // In a window the picture stays on screen until it is replaced: with this set, a frame whose
+    // picture would be the same as the last one is not drawn again (an idle menu then costs next
+    // to nothing). Off by default, for surfaces that start blank.
+    void setSkipUnchangedFrames(bool skip) { skipUnchanged_ = skip; }
+    // Whether the last drawing phase drew, so the window has something new to present.
+    bool drewLastFrame() const { return drew_; }
     // Keys go to the world as key changes; a click on a button as a press and a click on an input
     // field as its focus, both queued for the next frame's input phase; typed text to the focused
     // field; minimising and restoring the window as the application pausing.
@@ -103,7 +109,9 @@ private:
         bool used = false;
     };
 
-    void drawMap(const ViewRect& view);
+    // Works out what the frame shows: the map's shapes and camera, and the interface.
+    void collectFrame(int width, int height);
+    void drawMap();
     void drawShape(const Shape& shape, const Camera& camera);
     void drawUi(const UiDraw& draw);
     void drawMinimap(const UiDraw& draw);
@@ -137,6 +145,19 @@ private:
     ve::Ref<ve::Button> held_;  // the button the mouse went down on
     ve::Ref<ve::InputField> heldField_;
     bool paused_ = false;
+    bool skipUnchanged_ = false;
+    bool drew_ = false;
+    // What the last drawn frame showed, to tell whether the next one differs.
+    struct Shown {
+        int width = 0;
+        int height = 0;
+        Camera camera;
+        std::vector<Shape> shapes;
+        std::vector<UiDraw> draws;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shown_;
+    bool mustRedraw_ = true;
 };
 
 // Runs one frame of the world with a front end drawing onto a software surface of that size and

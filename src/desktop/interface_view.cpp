@@ -82,7 +82,13 @@ private:
             draw.kind = UiDraw::Kind::Minimap;
             draw.rect = rect;
             draw.colour = withAlpha(Color{}, inherited.alpha);
-            draw.minimap = minimap;
+            draw.extentMin = {minimap->extentMin().x, minimap->extentMin().z};
+            draw.extentMax = {minimap->extentMax().x, minimap->extentMax().z};
+            if (const SceneObject* target = minimap->target()) {
+                draw.hasMarker = true;
+                draw.marker = {target->position().x, target->position().z};
+                draw.markerHeading = minimap->markerHeading();
+            }
             out_.draws.push_back(std::move(draw));
         }
         if (const auto* text = object.getComponent<ve::Text>(); text && text->enabled() && !text->text().empty()) {
@@ -115,13 +121,13 @@ private:
         UiTarget target;
         target.rect = rect;
         // The nearest handler at or above the object takes the press, the way a caption or an
-        // icon on a button belongs to the button.
+        // icon on a button belongs to the button; a disabled one hands it on.
         for (const SceneObject* o = &object; o; o = o->parent()) {
-            if (auto* button = o->getComponent<ve::Button>()) {
+            if (auto* button = o->getComponent<ve::Button>(); button && button->enabled()) {
                 target.button = button;
                 break;
             }
-            if (auto* field = o->getComponent<ve::InputField>()) {
+            if (auto* field = o->getComponent<ve::InputField>(); field && field->enabled()) {
                 target.field = field;
                 break;
             }

@@ -35,7 +35,16 @@ struct UiDraw {
     float fontPixels = 0.0f;
     ve::TextAlignment alignment = ve::TextAlignment::MiddleLeft;
     ve::FontStyle style = ve::FontStyle::Normal;
-    ve::Ref<ve::Minimap> minimap;  // Minimap
+    // Minimap: the part of the ground plane it shows (x, z of two corners), and the player's
+    // vehicle on it when it has one.
+    ve::Vec2 extentMin{0.0f};
+    ve::Vec2 extentMax{0.0f};
+    bool hasMarker = false;
+    ve::Vec2 marker{0.0f};
+    float markerHeading = 0.0f;
+
+    // Equal draws give equal pixels, which lets an unchanged screen go undrawn.
+    friend bool operator==(const UiDraw&, const UiDraw&) = default;
 };
 
 // A place a press can land: the rectangle of an image or a widget. A press goes to the topmost

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -202,6 +204,82 @@ TEST_F(FrontendTest, AClickOnAButtonPressesItInTheNextInputPhase) {
         frame();
         EXPECT_EQ(counter->hits, c.presses) << c.what;
     }
+}
+
+TEST_F(FrontendTest, AClickFocusesAFieldThatThenTakesTypingUntilAClickElsewhere) {
+    ve::SceneObject* name = button("Name", {1, 1, 1, 1});
+    name->getComponent<ve::Button>()->setEnabled(false);  // the field, not a button, takes the click
+    auto* field = name->addComponent<ve::InputField>();
+    ve::SceneObject* shown = world.createObject("Text", name);
+    field->setTextComponent(shown->addComponent<ve::Text>());
+    frame();
+    auto text = [](const char* typed) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", typed);
+        return e;
+    };
+
+    frontend.handleEvent(text("lost"));  // no field has focus yet
+    frontend.handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 500, 290));
+    frontend.handleEvent(mouse(SDL_MOUSEBUTTONUP, 500, 290));
+    frame();
+    ASSERT_TRUE(field->isFocused());
+    frontend.handleEvent(text("Zo\xc3\xab"));
+    frontend.handleEvent(key(SDL_KEYDOWN, SDLK_w));  // a letter typed is text, not a driving key
+    frame();
+    EXPECT_EQ(field->text(), "Zo\xc3\xab");
+    EXPECT_FALSE(world.keyDown(ve::Key::W));
+    frontend.handleEvent(key(SDL_KEYDOWN, SDLK_BACKSPACE));
+    frame();
+    EXPECT_EQ(field->text(), "Zo") << "backspace takes a whole character";
+    EXPECT_EQ(shown->getComponent<ve::Text>()->text(), "Zo");
+    frontend.handleEvent(key(SDL_KEYDOWN, SDLK_RETURN));
+    frame();
+    EXPECT_TRUE(world.keyDown(ve::Key::Return)) << "Return still reaches the game, to submit";
+
+    frontend.handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 20, 20));
+    frontend.handleEvent(mouse(SDL_MOUSEBUTTONUP, 20, 20));
+    frame();
+    EXPECT_FALSE(field->isFocused());
+}
+
+TEST_F(FrontendTest, AWindowSkipsDrawingFramesThatWouldShowTheSame) {
+    frontend.setSkipUnchangedFrames(true);
+    ve::SceneObject* go = button("Go", {0.2f, 0.4f, 0.8f, 1.0f});
+    frame();
+    EXPECT_TRUE(frontend.drewLastFrame());
+    frame();
+    EXPECT_FALSE(frontend.drewLastFrame()) << "nothing changed";
+    go->getComponent<ve::Image>()->setColor({0.9f, 0.1f, 0.1f, 1.0f});
+    EXPECT_TRUE(near(frame().at(405, 255), {230, 26, 26, 255}));
+    EXPECT_TRUE(frontend.drewLastFrame());
+
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    frontend.handleEvent(exposed);
+    frame();
+    EXPECT_TRUE(frontend.drewLastFrame()) << "an uncovered window is drawn again";
+}
+
+TEST(SoundsTest, ASourceThatPlaysIsHeardInThatFrame) {
+    ve::Engine world;
+    Sounds sounds(std::string(VELTRA_TEST_CONTENT) + "/resources");
+    EXPECT_TRUE(sounds.open()) << SDL_GetError();
+    auto* click = world.createObject("Click")->addComponent<ve::AudioSource>();
+    click->setClip("Sounds/Click.wav");
+    auto* silent = world.createObject("Silent")->addComponent<ve::AudioSource>();  // no clip
+
+    world.frame(kFrameTime);  // both played on awake
+    sounds.update(world.roots());
+    EXPECT_EQ(sounds.started(), (std::vector<std::string>{"Sounds/Click.wav"}));
+    sounds.update(world.roots());
+    EXPECT_EQ(sounds.started().size(), 1u) << "a play is heard once";
+    click->play();
+    silent->play();
+    sounds.update(world.roots());
+    EXPECT_EQ(sounds.started().size(), 2u);
 }
 
 TEST_F(FrontendTest, KeysReachTheWorldOnceForEachChange) {
