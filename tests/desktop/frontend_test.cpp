@@ -264,6 +264,8 @@ TEST_F(FrontendTest, AWindowSkipsDrawingFramesThatWouldShowTheSame) {
 }
 
 TEST(SoundsTest, ASourceThatPlaysIsHeardInThatFrame) {
+    // A test makes no noise: SDL's silent driver, unless the run chose another.
+    setenv("SDL_AUDIODRIVER", "dummy", /*overwrite=*/0);
     ve::Engine world;
     Sounds sounds(std::string(VELTRA_TEST_CONTENT) + "/resources");
     EXPECT_TRUE(sounds.open()) << SDL_GetError();
