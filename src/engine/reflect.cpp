@@ -98,6 +98,13 @@ Result<void> FieldCodec<std::string>::read(std::string& out, const nlohmann::jso
     return {};
 }
 
+Result<void> FieldCodec<Vec2>::read(Vec2& out, const nlohmann::json& v, ContentContext&) {
+    float xy[2];
+    auto r = readFloats(xy, 2, v, "a list of two numbers");
+    if (r) out = Vec2(xy[0], xy[1]);
+    return r;
+}
+
 Result<void> FieldCodec<Vec3>::read(Vec3& out, const nlohmann::json& v, ContentContext&) {
     float xyz[3];
     auto r = readFloats(xyz, 3, v, "a list of three numbers");

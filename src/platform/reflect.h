@@ -154,6 +154,12 @@ struct FieldCodec<std::string> {
     static nlohmann::json inspect(const std::string& v) { return v; }
 };
 template <>
+struct FieldCodec<Vec2> {
+    static Result<void> read(Vec2& out, const nlohmann::json& v, ContentContext&);
+    static void copy(Vec2& out, const Vec2& in, const CopyMap&) { out = in; }
+    static nlohmann::json inspect(const Vec2& v) { return {v.x, v.y}; }
+};
+template <>
 struct FieldCodec<Vec3> {
     static Result<void> read(Vec3& out, const nlohmann::json& v, ContentContext&);
     static void copy(Vec3& out, const Vec3& in, const CopyMap&) { out = in; }
