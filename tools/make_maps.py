@@ -171,7 +171,7 @@ SAVE_PROBLEM = ("Progress cannot be saved right now (is the disk full, or the da
 
 def save_problem():
     return obj("SaveProblem", id="saveProblem", active=False,
-               components=[at("top", (0, 16), (560, 76)), image(DAMAGE)], children=[
+               components=[at("top", (70, 16), (540, 76)), image(DAMAGE)], children=[
                    label("Message", SAVE_PROBLEM, stretch(16, 8, 16, 8), size=16, color=INK)])
 
 
