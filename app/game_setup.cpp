@@ -15,6 +15,7 @@
 #include "platform/traffic.h"
 #include "platform/vehicle.h"
 #include "sdk/ground.h"
+#include "world/state_machine.h"
 
 namespace veltra_app {
 
@@ -90,6 +91,18 @@ void haltState(const ve::SceneObject& object, nlohmann::ordered_json& state) {
     if (const auto* halt = object.getComponent<Veltra::QuestPoint>()) state["waiting"] = halt->WaitingPassengers();
 }
 
+nlohmann::ordered_json stateText(const FSM::State* state) {
+    return state ? nlohmann::ordered_json(state->ToString()) : nlohmann::ordered_json(nullptr);
+}
+
+// print of a state machine shows its state and the one before, as "[id][name]" or null.
+void worldState(const ve::SceneObject& object, nlohmann::ordered_json& state) {
+    if (const auto* machine = object.getComponent<FSM::StateMachine>()) {
+        state["state"] = stateText(machine->current());
+        state["previousState"] = stateText(machine->previous());
+    }
+}
+
 }  // namespace
 
 void registerGameTypes() {
@@ -104,6 +117,7 @@ void addGameCommands(Runner& runner) {
     runner.addCommand("teleport", commandTeleport);
     runner.addCommand("drive", commandDrive);
     runner.addPrintState(haltState);
+    runner.addPrintState(worldState);
 }
 
 }  // namespace veltra_app

@@ -76,6 +76,21 @@ TEST_F(SceneViewTest, ShapesComeInDrawingOrderAndOnlyForWhatIsThere) {
     EXPECT_EQ(shapes[2].fill.a, palette::kTriggerAlpha);
 }
 
+TEST_F(SceneViewTest, ADecorationShowsItsSpinFromAboveAndLooksLargerWhenHigher) {
+    // Forward turned up, as the fans are authored: a spin about forward is a turn in the plane.
+    ve::SceneObject* fan = tagged("Fan", "Decoration", {0, 0, 0});
+    fan->setLocalScale({4, 1, 0.5f});
+    fan->setLocalEulerAngles({-90, 0, 0});
+    expectExtent(collectShapes(world.roots()).at(0), {-2, -0.5f}, {2, 0.5f});
+    fan->rotateLocal({0, 0, 90});
+    expectExtent(collectShapes(world.roots()).at(0), {-0.5f, -2}, {0.5f, 2});
+
+    fan->setLocalPosition({0, 5, 0});
+    const Shape raised = collectShapes(world.roots()).at(0);
+    EXPECT_EQ(raised.layer, Shape::Layer::Decoration);
+    EXPECT_GT(extentOf(raised).high.y, 2.5f);
+}
+
 // Where an outline lands decides every pixel of the map; a turn or a scale taken the wrong way
 // round moves whole streets.
 TEST_F(SceneViewTest, OutlinesFollowPositionYawAndScale) {
