@@ -15,6 +15,7 @@
 #include "platform/traffic.h"
 #include "platform/vehicle.h"
 #include "sdk/ground.h"
+#include "world/pedestrians.h"
 #include "world/state_machine.h"
 
 namespace veltra_app {
@@ -95,11 +96,27 @@ nlohmann::ordered_json stateText(const FSM::State* state) {
     return state ? nlohmann::ordered_json(state->ToString()) : nlohmann::ordered_json(nullptr);
 }
 
-// print of a state machine shows its state and the one before, as "[id][name]" or null.
+std::string_view pathStatusName(ve::NavMeshPathStatus status) {
+    switch (status) {
+        case ve::NavMeshPathStatus::PathComplete: return "PathComplete";
+        case ve::NavMeshPathStatus::PathPartial: return "PathPartial";
+        case ve::NavMeshPathStatus::PathInvalid: return "PathInvalid";
+    }
+    return "PathInvalid";
+}
+
+// print of a state machine shows its state and the one before, as "[id][name]" or null; of a
+// wandering pedestrian its state, idle time left and its agent's path status.
 void worldState(const ve::SceneObject& object, nlohmann::ordered_json& state) {
     if (const auto* machine = object.getComponent<FSM::StateMachine>()) {
         state["state"] = stateText(machine->current());
         state["previousState"] = stateText(machine->previous());
+    }
+    if (const auto* wanderer = object.getComponent<VeryBasicWanderAI>()) {
+        state["curState"] = VeryBasicWanderAI::StateName(wanderer->curState);
+        state["waitTimer"] = std::round(static_cast<double>(wanderer->waitTimer) * 1000.0) / 1000.0;
+        const ve::NavMeshAgent* agent = wanderer->Agent();
+        state["pathStatus"] = agent ? nlohmann::ordered_json(pathStatusName(agent->pathStatus())) : nullptr;
     }
 }
 

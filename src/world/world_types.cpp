@@ -3,6 +3,7 @@
 #include "platform/reflect.h"
 #include "world/motion.h"
 #include "world/movement_example.h"
+#include "world/pedestrians.h"
 
 namespace Veltra {
 
@@ -12,6 +13,8 @@ void registerWorldTypes() {
     ve::types().add<RotateObj>("RotateObj");
     ve::types().add<Oscillate>("Oscillate");
     ve::types().add<RotateRigidbody>("RotateRigidbody");
+    ve::types().add<VeryBasicWanderAI>("VeryBasicWanderAI");
+    ve::types().add<WalkerManager>("WalkerManager");
 }
 
 }  // namespace Veltra

@@ -67,12 +67,18 @@ TEST_F(MovementExampleTest, SetupEntersIdleAtTheOrigin) {
 }
 
 TEST_F(MovementExampleTest, IdleRefusesEverythingButMovingAlongX) {
-    for (const auto& [name, op, target] :
-         {std::tuple{"MoveY", &MovementExample::MoveY, "[2][PingPongYState]"},
-          std::tuple{"StopMoving", &MovementExample::StopMoving, "[0][Idle]"}}) {
-        SCOPED_TRACE(name);
+    struct Case {
+        const char* name;
+        void (MovementExample::*op)();
+        const char* target;
+    };
+    for (const Case& c : {Case{"MoveY", &MovementExample::MoveY, "[2][PingPongYState]"},
+                          Case{"StopMoving", &MovementExample::StopMoving, "[0][Idle]"}}) {
+        SCOPED_TRACE(c.name);
         log.entries.clear();
-        EXPECT_EQ(refusalOf([&, op = op] { (machine->*op)(); }), refusal("[0][Idle]", target));
+        MovementExample* m = machine;
+        const auto op = c.op;
+        EXPECT_EQ(refusalOf([m, op] { (m->*op)(); }), refusal("[0][Idle]", c.target));
         EXPECT_EQ(messages(log), (std::vector<std::string>{"Idle State Ended"}));
         EXPECT_EQ(machine->CurrentStateId(), States::Idle);
         EXPECT_EQ(machine->previous(), nullptr);
