@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "platform/navigation.h"
 #include "platform/physics.h"
 #include "platform/vehicle.h"
 
@@ -100,14 +101,22 @@ std::vector<Vec2> box(Vec2 center, float halfWidth, float halfDepth, const Plane
     return {center - r - f, center + r - f, center + r + f, center - r + f};
 }
 
-Shape roadShape(const ve::SceneObject& object) {
+// A flat object whose scale is its size: a road, or a walkable surface.
+Shape flatShape(const ve::SceneObject& object, Shape::Layer layer, ve::Rgba8 colour) {
     const Vec3 scale = object.localScale();
-    Shape road;
-    road.layer = Shape::Layer::Road;
-    road.points = box(onPlane(object.position()), std::abs(scale.x) * 0.5f, std::abs(scale.z) * 0.5f,
+    Shape flat;
+    flat.layer = layer;
+    flat.points = box(onPlane(object.position()), std::abs(scale.x) * 0.5f, std::abs(scale.z) * 0.5f,
                       axesOf(yawOf(object.rotation())));
-    road.fill = road.outline = palette::kRoad;
-    return road;
+    flat.fill = flat.outline = colour;
+    return flat;
+}
+
+Shape roadShape(const ve::SceneObject& object) { return flatShape(object, Shape::Layer::Road, palette::kRoad); }
+
+Shape walkwayShape(const ve::SceneObject& object) {
+    if (object.compareTag("Crossing")) return flatShape(object, Shape::Layer::Crossing, palette::kCrossing);
+    return flatShape(object, Shape::Layer::Pavement, palette::kPavement);
 }
 
 Shape personShape(const ve::SceneObject& object, Shape::Layer layer, ve::Rgba8 colour) {
@@ -210,6 +219,8 @@ void collect(const ve::SceneObject& object, std::vector<Shape>& out) {
     for (const auto& component : object.components()) {
         const auto* collider = dynamic_cast<const ve::Collider*>(component.get());
         if (collider && collider->enabled()) addCollider(*collider, out);
+        const auto* walkway = dynamic_cast<const ve::NavMeshSurface*>(component.get());
+        if (walkway && walkway->enabled()) out.push_back(walkwayShape(object));
     }
     for (const ve::SceneObject* child : object.children()) collect(*child, out);
 }

@@ -23,6 +23,7 @@ inline constexpr ve::Rgba8 kNose{60, 40, 10, 255};
 inline constexpr ve::Rgba8 kTraffic{206, 40, 36, 255};
 inline constexpr ve::Rgba8 kPassenger{250, 250, 250, 255};
 inline constexpr ve::Rgba8 kPavement{168, 166, 154, 255};
+inline constexpr ve::Rgba8 kCrossing{222, 222, 214, 255};
 inline constexpr ve::Rgba8 kPedestrian{240, 150, 70, 255};
 inline constexpr ve::Rgba8 kDecoration{200, 84, 170, 255};
 // Triggers are areas, not things: drawn translucent so what lies under them still shows.
@@ -35,7 +36,7 @@ inline constexpr ve::Rgba8 kTrigger{230, 230, 230, 255};  // a trigger with no k
 
 struct Shape {
     // Later layers are drawn over earlier ones.
-    enum class Layer { Pavement, Road, Solid, Trigger, Decoration, Passenger, Pedestrian, Traffic, Vehicle, Mark };
+    enum class Layer { Pavement, Road, Crossing, Solid, Trigger, Decoration, Passenger, Pedestrian, Traffic, Vehicle, Mark };
 
     Layer layer = Layer::Solid;
     bool circle = false;
@@ -48,7 +49,7 @@ struct Shape {
 };
 
 // Every shape of the active objects under the roots, in drawing order: walkable surfaces, roads,
-// colliders (solid first, then triggers), decorations, passengers, pedestrians, traffic, vehicles,
+// crossings (walkable surfaces tagged "Crossing", over the road), colliders (solid first, then triggers), decorations, passengers, pedestrians, traffic, vehicles,
 // and each vehicle's nose mark.
 std::vector<Shape> collectShapes(const std::vector<ve::SceneObject*>& roots);
 
