@@ -146,11 +146,11 @@ ve::Result<ve::Texture> renderFrame(ve::Engine& world, int width, int height, TT
 
 Frontend::Frontend(ve::Engine& world, SDL_Renderer* renderer, TTF_Font* font)
     : world_(world), renderer_(renderer), font_(font) {
-    world_.setDrawCallback([this] { draw(); });
+    world_.setDrawer(this);
 }
 
 Frontend::~Frontend() {
-    world_.setDrawCallback({});
+    world_.setDrawer(nullptr);
     for (auto& [key, cached] : texts_) {
         if (cached.texture) SDL_DestroyTexture(cached.texture);
     }

@@ -61,17 +61,18 @@ private:
 // What the renderer shows now, as opaque RGBA pixels.
 ve::Result<ve::Texture> capture(SDL_Renderer* renderer);
 
-class Frontend {
+class Frontend final : public ve::detail::FrameDrawer {
 public:
-    // Installs itself as the world's drawing phase until it is destroyed. Neither the renderer nor
+    // Installs itself as the world's drawer until it is destroyed. Neither the renderer nor
     // the font is owned; a null font draws no text.
     Frontend(ve::Engine& world, SDL_Renderer* renderer, TTF_Font* font);
-    ~Frontend();
+    ~Frontend() override;
     Frontend(const Frontend&) = delete;
     Frontend& operator=(const Frontend&) = delete;
 
     // The drawing phase: the map, then the panel. The world calls it inside frame().
     void draw();
+    void drawFrame() override { draw(); }
     // Keys go to the world as key changes, a click on a panel button as a press queued for the
     // next frame's input phase, minimising and restoring the window as the application pausing.
     void handleEvent(const SDL_Event& event);
