@@ -29,8 +29,9 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::string& path() const { return path_; }
-    // The path of an entry inside the folder.
+    // The path of an entry inside the folder; dir / "a.json" and dir.file("a.json") are the same.
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    std::string file(const std::string& name) const { return *this / name; }
 
 private:
     std::string path_;
