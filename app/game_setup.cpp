@@ -3,6 +3,8 @@
 #include "gallery_commands.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -27,19 +29,82 @@ namespace {
 
 using ve::runner::Runner;
 
+// Writes JSON as it is read, compactly, without a tree: a profile nested a million levels deep
+// prints as any other, where building and dumping a tree would recurse once a level.
+class CompactWriter final : public nlohmann::json_sax<nlohmann::ordered_json> {
+public:
+    std::string out;
+
+    bool null() override { return value("null"); }
+    bool boolean(bool v) override { return value(v ? "true" : "false"); }
+    bool number_integer(number_integer_t v) override { return value(std::to_string(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return value(std::to_string(v)); }
+    bool number_float(number_float_t, const string_t& text) override { return value(text); }
+    bool string(string_t& v) override { return value(quoted(v)); }
+    bool binary(binary_t&) override { return false; }
+    bool start_object(std::size_t) override { return open('{'); }
+    bool key(string_t& k) override {
+        separate();
+        out += quoted(k) + ':';
+        afterKey_ = true;
+        return true;
+    }
+    bool end_object() override { return close('}'); }
+    bool start_array(std::size_t) override { return open('['); }
+    bool end_array() override { return close(']'); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    static std::string quoted(const std::string& text) {
+        return nlohmann::ordered_json(text).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    }
+    void separate() {
+        if (afterKey_) {
+            afterKey_ = false;
+        } else if (!firsts_.empty()) {
+            if (!firsts_.back()) out += ',';
+            firsts_.back() = false;
+        }
+    }
+    bool value(const std::string& text) {
+        separate();
+        out += text;
+        return true;
+    }
+    bool open(char bracket) {
+        separate();
+        out += bracket;
+        firsts_.push_back(true);
+        return true;
+    }
+    bool close(char bracket) {
+        out += bracket;
+        firsts_.pop_back();
+        return true;
+    }
+
+    std::vector<bool> firsts_;  // per open object or array: no item written yet
+    bool afterKey_ = false;
+};
+
 // profile: the profile file as compact JSON, or "none" when there is no file.
 ve::Result<void> commandProfile(Runner& runner, const Runner::Args& args) {
     if (!args.empty()) return ve::makeError("usage: profile");
-    const std::string path = DataSaver::PathOf(Veltra::kProfileFileName);
-    if (!ve::files::fileExists(path)) {
+    const std::string path = DataSaver::PathOf("player");
+    auto there = ve::files::regularFileAt(path);
+    if (!there) return there.error();
+    if (!*there) {
         runner.print("profile: none");
         return {};
     }
-    auto bytes = ve::files::readAllBytes(path);
+    auto bytes = ve::files::readAllBytes(path, DataSaver::kMaxFileBytes);
     if (!bytes) return ve::makeError("cannot read " + path + ": " + bytes.error().message);
-    const auto parsed = nlohmann::ordered_json::parse(ve::ascii::decode(*bytes), nullptr, false);
-    if (parsed.is_discarded()) return ve::makeError("the profile file " + path + " is not JSON");
-    runner.print("profile: " + parsed.dump());
+    CompactWriter writer;
+    const std::string text = ve::ascii::decode(*bytes);
+    if (!nlohmann::ordered_json::sax_parse(text, &writer)) {
+        return ve::makeError("the profile file " + path + " is not JSON");
+    }
+    runner.print("profile: " + writer.out);
     return {};
 }
 

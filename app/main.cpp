@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "desktop/desktop.h"
@@ -21,7 +22,7 @@ int usageStatus(int cliStatus) { return cliStatus == 0 ? ve::runner::kExitOk : v
 int main(int argc, char** argv) {
     CLI::App app{"Veltra Bus"};
     bool headless = false;
-    std::uint64_t seed = 0;
+    std::string seedText;
     ve::runner::HeadlessOptions options;
     veltra_desktop::WindowOptions window;
     options.contentDir = VELTRA_DEFAULT_CONTENT;
@@ -33,8 +34,10 @@ int main(int argc, char** argv) {
     app.add_option("--content", options.contentDir, "The authored content folder")
         ->type_name("DIR")
         ->capture_default_str();
+    app.set_version_flag("--version", std::string("veltra ") + VELTRA_VERSION);
+    // Read as text and checked here: the library would clamp a number beyond the range silently.
     auto* seedOption =
-        app.add_option("--seed", seed, "Seeds the random numbers (drawn at start otherwise)")->type_name("N");
+        app.add_option("--seed", seedText, "Seeds the random numbers (drawn at start otherwise)")->type_name("N");
     // The headless run checks the frame time itself, with a plainer message than a range check.
     app.add_option("--frame-time", options.frameTime, "Seconds per frame of the headless run")
         ->type_name("SECONDS")
@@ -52,7 +55,16 @@ int main(int argc, char** argv) {
         std::fputs("veltra: --screenshot draws with the desktop front end; leave out --headless\n", stderr);
         return ve::runner::kExitCannotStart;
     }
-    if (seedOption->count() > 0) options.seed = seed;
+    if (seedOption->count() > 0) {
+        auto seed = ve::runner::parseCount(seedText);
+        if (!seed) {
+            std::fprintf(stderr, "veltra: --seed takes a whole number from 0 to %llu, not \"%s\"\n",
+                         static_cast<unsigned long long>(std::numeric_limits<std::uint64_t>::max()),
+                         ve::runner::printable(seedText, 40).c_str());
+            return ve::runner::kExitCannotStart;
+        }
+        options.seed = *seed;
+    }
 
     ve::registerEngineTypes();
     veltra_app::registerGameTypes();

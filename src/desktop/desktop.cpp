@@ -74,6 +74,16 @@ bool haveDisplay() {
     return false;
 }
 
+bool displayDriverChosen() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver && *driver;
+}
+
+bool showsOnAScreen(const char* driver) {
+    const std::string name = driver ? driver : "";
+    return name == "x11" || name == "wayland" || name == "KMSDRM" || name == "kmsdrm";
+}
+
 int playWindow(ve::Engine& world, ve::runner::Runner& runner, const WindowOptions& options) {
     if (!haveDisplay()) {
         complain("there is no display to open a window on (DISPLAY is not set); use --headless or --screenshot");
@@ -82,6 +92,13 @@ int playWindow(ve::Engine& world, ve::runner::Runner& runner, const WindowOption
     SdlVideo video;
     if (!video.started) {
         complain(std::string("no window can be opened: ") + SDL_GetError());
+        return kExitCannotStart;
+    }
+    // With DISPLAY naming a server that is gone, SDL falls back to a driver without a screen and the
+    // game would run in a window nobody sees.
+    if (!displayDriverChosen() && !showsOnAScreen(SDL_GetCurrentVideoDriver())) {
+        complain("there is no display to open a window on (no display server answers at DISPLAY or "
+                 "WAYLAND_DISPLAY); use --headless or --screenshot");
         return kExitCannotStart;
     }
     SDL_Window* window = SDL_CreateWindow("Veltra Bus", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,

@@ -143,4 +143,32 @@ TEST_F(ProgramTest, DemoDriveEndsInTheMenuWithTheFaresSaved) {
     EXPECT_EQ(r.lines[r.lines.size() - 2], "scene: MenuScene 0");
 }
 
+TEST_F(ProgramTest, TheVersionAndSeedsOutOfRangeOnTheCommandLine) {
+    ProgramRun version = runWith("--version");
+    EXPECT_EQ(version.status, 0);
+    ASSERT_EQ(version.lines.size(), 1u);
+    EXPECT_TRUE(version.lines[0].starts_with("veltra ")) << version.lines[0];
+
+    // A seed beyond 64 bits, or below 0, is refused rather than clamped to the nearest end.
+    for (const char* seed : {"18446744073709551616", "-1", "1e3"}) {
+        SCOPED_TRACE(seed);
+        EXPECT_EQ(run("scene\n", std::string("--seed ") + seed).status, 1);
+    }
+    EXPECT_EQ(run("scene\n", "--seed 18446744073709551615").status, 0);
+}
+
+// The profile command prints the file as compact JSON however deep it nests, without recursing;
+// the menu meanwhile finds it unreadable and leaves it alone.
+TEST_F(ProgramTest, AProfileNestedDeepPrintsWhole) {
+    constexpr int kLevels = 200000;
+    std::filesystem::create_directories(data() + "/data");
+    const std::string deep = std::string(kLevels, '[') + "1" + std::string(kLevels, ']');
+    const std::string file = "{ \"PlayerName\" : " + deep + " }";
+    std::ofstream(profilePath()) << file;
+    ProgramRun r = run("profile\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.has("profile: {\"PlayerName\":" + deep + "}"));
+    EXPECT_EQ(readFile(profilePath()), file);
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 #include <exception>
 #include <limits>
 #include <optional>
+
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/runner/modal_windows.h"
@@ -21,8 +23,12 @@ namespace {
 
 // Frame times add up with rounding errors; six frames of 1/60 s must count as 0.1 s.
 constexpr double kTimeSlack = 1e-6;
+constexpr std::size_t kLongestQuote = 80;
+constexpr std::size_t kLongestError = 400;
 
-std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// An error quotes what it was given; a script line may be megabytes long, or hold control bytes
+// that would break the one-line-per-entry output, so a quote shows a bounded, escaped part.
+std::string inQuotes(std::string_view text) { return "\"" + printable(text, kLongestQuote) + "\""; }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -212,6 +218,9 @@ Result<void> commandFrames(Runner& runner, const Runner::Args& args) {
     if (auto r = expectArgCount(args, 1, "frames N"); !r) return r;
     auto count = parseCount(args[0]);
     if (!count) return count.error();
+    if (*count > kMostFrames) {
+        return makeError("at most " + std::to_string(kMostFrames) + " frames at once, not " + inQuotes(args[0]));
+    }
     runner.runFrames(*count);
     return {};
 }
@@ -221,6 +230,12 @@ Result<void> commandWait(Runner& runner, const Runner::Args& args) {
     auto seconds = parseNumber(args[0]);
     if (!seconds) return seconds.error();
     if (*seconds < 0.0) return makeError("cannot wait a negative time");
+    // Beyond that many frames the wait would outlast anyone watching, and far enough out the time
+    // stops growing by a frame (its rounding swallows it), so the wait could never end at all.
+    if (*seconds / runner.frameTime() > static_cast<double>(kMostFrames)) {
+        return makeError("cannot wait " + inQuotes(args[0]) + " seconds: that is more than " +
+                         std::to_string(kMostFrames) + " frames");
+    }
     const double until = runner.world().unscaledTime() + *seconds;
     while (!runner.finished() && runner.world().unscaledTime() + kTimeSlack < until) runner.step();
     return {};
@@ -416,6 +431,25 @@ void writeLine(std::string_view line) {
 
 // ---- Tokens and numbers ----
 
+std::string printable(std::string_view text, std::size_t longest) {
+    std::string out;
+    const std::size_t shown = std::min(text.size(), longest);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7f) {
+            out += fmt::format("\\x{:02x}", c);
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (shown < text.size()) out += fmt::format("... ({} bytes in all)", text.size());
+    return out;
+}
+
 Result<std::vector<std::string>> tokenize(std::string_view line) {
     std::vector<std::string> tokens;
     std::size_t i = 0;
@@ -521,7 +555,7 @@ int Runner::run(std::istream& script) {
     for (int number = 1; !finished() && std::getline(script, line); ++number) {
         auto done = execute(line);
         if (!done) {
-            print("script: line " + std::to_string(number) + ": " + done.error().message);
+            print("script: line " + std::to_string(number) + ": " + printable(done.error().message, kLongestError));
             return kExitScriptError;
         }
     }

@@ -9,9 +9,9 @@
 //   Veltra::QuestPoint#2 is a token and "# not a comment" too.
 //
 // Commands
-//   frames N               runs N frames of the frame time
+//   frames N               runs N frames of the frame time (at most kMostFrames)
 //   wait SECONDS           runs frames until that much unscaled time has passed (so it also ends
-//                          while the time scale is 0)
+//                          while the time scale is 0); at most kMostFrames frames
 //   timescale X            sets the time scale (X >= 0)
 //   press PATH             taps the button on PATH: the press is queued as input, delivered in the
 //                          input phase of the next frame, and that one frame is run. A button whose
@@ -47,7 +47,8 @@
 //   modal:CAPTION          the button with that caption in the open modal window (the most
 //                          recently shown one that is still active and not closing)
 //
-// A command that cannot be carried out prints "script: line N: <reason>" and ends the run with
+// A command that cannot be carried out prints "script: line N: <reason>" (bounded, with control
+// bytes escaped, like every quote of the script's text in it) and ends the run with
 // status 2; a script that runs to its end, a quit command, and ve::quitApplication() (at the end
 // of the frame that asked) end it with 0.
 
@@ -72,6 +73,13 @@ inline constexpr int kExitOk = 0;
 // The run could not start: a bad option, content that does not install, a script that cannot be read.
 inline constexpr int kExitCannotStart = 1;
 inline constexpr int kExitScriptError = 2;
+
+// The most frames one frames or wait command runs (a week of play at 60 frames a second).
+inline constexpr std::uint64_t kMostFrames = 36'288'000;
+
+// At most `longest` bytes of text for a one-line message: line breaks, tabs and other control
+// bytes escaped (\n, \t, \x1b), and what is left out counted.
+std::string printable(std::string_view text, std::size_t longest);
 
 // Splits one line into tokens; an unterminated quote is an error.
 Result<std::vector<std::string>> tokenize(std::string_view line);

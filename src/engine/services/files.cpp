@@ -265,7 +265,8 @@ Result<std::vector<std::uint8_t>> readAllBytes(const std::string& path, std::siz
 Result<bool> regularFileAt(const std::string& path) {
     struct stat entry {};
     if (::lstat(path.c_str(), &entry) != 0) {
-        if (errno == ENOENT) return false;
+        // ENOTDIR: a part of the path is a file, so nothing can be at the path.
+        if (errno == ENOENT || errno == ENOTDIR) return false;
         return failure("look at", path, errno);
     }
     struct stat target {};

@@ -324,8 +324,20 @@ TEST_F(RunnerTest, ACommandThatCannotBeCarriedOutEndsTheRunWithItsLine) {
         const char* script;
         const char* message;
     };
+    const std::string longName(100000, 'x');
+    const std::string longPath = "print " + longName;
+    const std::string quotedPart = "\"" + std::string(80, 'x') + "... (100000 bytes in all)\"";
     const Case cases[] = {
         {"scene\n# fine so far\n\nfly away\nscene", R"(script: line 4: unknown command "fly")"},
+        // Amounts no run could get through: refused instead of running forever.
+        {"frames 36288001", R"(script: line 1: at most 36288000 frames at once, not "36288001")"},
+        {"frames 18446744073709551615",
+         R"(script: line 1: at most 36288000 frames at once, not "18446744073709551615")"},
+        {"wait 1e300", R"(script: line 1: cannot wait "1e300" seconds: that is more than 36288000 frames)"},
+        // Quotes of the script's text are bounded and show control bytes escaped.
+        {"print \"bell\x07tab\there\x1b[2J\"",
+         R"(script: line 1: no object "bell\x07tab\there\x1b[2J": no scene root named "bell\x07tab\there\x1b[2J")"},
+        {longPath.c_str(), nullptr},
         {"frames x", R"(script: line 1: expected a whole number of 0 or more, not "x")"},
         {"frames -1", R"(script: line 1: expected a whole number of 0 or more, not "-1")"},
         {"frames", "script: line 1: usage: frames N"},
@@ -361,7 +373,12 @@ TEST_F(RunnerTest, ACommandThatCannotBeCarriedOutEndsTheRunWithItsLine) {
         EXPECT_EQ(play(c.script), kExitScriptError) << c.script;
         // The first line of the first case ran; nothing after the failing line did.
         ASSERT_FALSE(lines.empty()) << c.script;
-        EXPECT_EQ(lines.back(), c.message);
+        if (c.message) {
+            EXPECT_EQ(lines.back(), c.message);
+        } else {
+            EXPECT_TRUE(lines.back().starts_with("script: line 1: no object " + quotedPart)) << lines.back();
+            EXPECT_LT(lines.back().size(), 600u);
+        }
         EXPECT_LE(lines.size(), 2u) << c.script;
     }
 }
