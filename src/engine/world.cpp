@@ -41,7 +41,7 @@ World::World() : previous_(g_current) {
 }
 
 World::~World() {
-    std::vector<SceneObject*> all = roots_;
+    std::vector<SceneObject*> all = roots();
     tearDown(all);
     for (auto& slot : routines_) {
         if (!slot->finished && slot->handle) slot->handle.destroy();
@@ -215,6 +215,7 @@ void World::runRemovals() {
         if (SceneObject* o = ref.get()) removeNow(o);
     }
     removeQueue_.clear();
+    freeRemoved();
 }
 
 void World::post(std::function<void()> work) {

@@ -123,7 +123,7 @@ public:
     SceneObject* instantiate(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent);
     void destroy(SceneObject* object, double delaySeconds);
     void keepAcrossSceneLoads(SceneObject* object);
-    const std::vector<SceneObject*>& roots() const { return roots_; }
+    const std::vector<SceneObject*>& roots() const;
     std::size_t objectCount() const { return owned_.size(); }
 
     // Objects created between beginBatch and endBatch get no lifecycle until the batch is run.
@@ -215,6 +215,8 @@ private:
     void enable(Component& c);
     void disable(Component& c);
     void removeNow(SceneObject* object);
+    // Frees the objects removed since the last call, once the root list no longer names them.
+    void freeRemoved();
     void tearDown(const std::vector<SceneObject*>& roots);
     bool buildScene(int buildIndex);
     void compactUpdateList();
@@ -237,7 +239,11 @@ private:
     }
 
     std::unordered_map<const SceneObject*, std::unique_ptr<SceneObject>> owned_;
-    std::vector<SceneObject*> roots_;
+    // Roots removed in this phase stay listed (and their objects in removed_) until roots() is
+    // next asked or the phase frees them: one pass over the list for all of them.
+    mutable std::vector<SceneObject*> roots_;
+    mutable bool removedRoots_ = false;
+    std::vector<std::unique_ptr<SceneObject>> removed_;
     std::vector<Component*> updateList_;
     bool updateListHoles_ = false;
     std::vector<Ref<Component>> startQueue_;

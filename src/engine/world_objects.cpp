@@ -174,7 +174,27 @@ void World::keepAcrossSceneLoads(SceneObject* object) {
     root->survive_ = true;
 }
 
-void World::removeRoot(SceneObject* object) { std::erase(roots_, object); }
+void World::removeRoot(SceneObject* object) {
+    // The last root goes in constant time; that is the common case of a re-parented new object.
+    if (!roots_.empty() && roots_.back() == object) {
+        roots_.pop_back();
+    } else {
+        std::erase(roots_, object);
+    }
+}
+
+const std::vector<SceneObject*>& World::roots() const {
+    if (removedRoots_) {
+        std::erase_if(roots_, [](const SceneObject* r) { return !r->alive(); });
+        removedRoots_ = false;
+    }
+    return roots_;
+}
+
+void World::freeRemoved() {
+    (void)roots();  // no root may point at a freed object
+    removed_.clear();
+}
 
 void World::moveRootToEnd(SceneObject* object) {
     removeRoot(object);
@@ -207,15 +227,21 @@ void World::removeNow(SceneObject* object) {
         std::erase(object->parent_->children_, object);
         object->parent_ = nullptr;
     } else {
-        removeRoot(object);
+        // Taken off the root list in one pass for all the roots of this phase (see roots()):
+        // erasing each from the list would cost the number of roots every time.
+        removedRoots_ = true;
     }
     for (SceneObject* o : subtree) {
         for (auto& c : o->components_) c->markRemoved();
         o->markRemoved();
     }
+    // Kept, removed, until the phase ends, so the root list never points at freed memory.
     for (SceneObject* o : subtree) {
         o->children_.clear();
-        owned_.erase(o);
+        if (auto it = owned_.find(o); it != owned_.end()) {
+            removed_.push_back(std::move(it->second));
+            owned_.erase(it);
+        }
     }
 }
 
@@ -243,6 +269,7 @@ void World::tearDown(const std::vector<SceneObject*>& roots) {
     for (SceneObject* r : roots) {
         if (r->alive()) removeNow(r);
     }
+    freeRemoved();
 }
 
 // ---- Lifecycle ----

@@ -38,7 +38,7 @@ void World::loadSceneNow(std::string_view name) {
 bool World::buildScene(int buildIndex) {
     const std::string& name = buildList_[static_cast<std::size_t>(buildIndex)];
     std::vector<SceneObject*> old;
-    for (SceneObject* r : roots_) {
+    for (SceneObject* r : roots()) {
         if (!r->survive_) old.push_back(r);
     }
     beginBatch();
@@ -61,6 +61,7 @@ bool World::buildScene(int buildIndex) {
         for (const ObjectRef& top : tops) {
             if (SceneObject* o = top.get()) removeNow(o);
         }
+        freeRemoved();
         return false;
     }
     // Removals asked for before or during the teardown stay queued: a kept object among them

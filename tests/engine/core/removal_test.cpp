@@ -220,5 +220,43 @@ TEST_F(Handles, NothingCallsIntoARemovedComponent) {
     EXPECT_EQ(world.routineCount(), 0u);
 }
 
+// Counts the roots it can see while it is being removed.
+class RootCounter : public Component {
+public:
+    explicit RootCounter(std::vector<std::size_t>* seen) : seen_(seen) {}
+
+protected:
+    void onDestroy() override { seen_->push_back(scenes::roots().size()); }
+
+private:
+    std::vector<std::size_t>* seen_;
+};
+
+// Many roots go in one pass at the end of the frame; until then, and during every onDestroy, the
+// root list shows only what is still there, in order.
+TEST_F(Removal, ManyRootsRemovedInOneFrameLeaveTheRestInOrder) {
+    constexpr int kRoots = 1000;
+    std::vector<std::size_t> seen;
+    std::vector<SceneObject*> all;
+    for (int i = 0; i < kRoots; ++i) {
+        all.push_back(createObject("R" + std::to_string(i)));
+        all.back()->addComponent<RootCounter>(&seen);
+    }
+    for (int i = 0; i < kRoots; i += 2) destroy(all[static_cast<std::size_t>(i)]);
+    world.frame(kFrame60);
+
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(kRoots / 2));
+    EXPECT_EQ(seen.front(), static_cast<std::size_t>(kRoots));  // the first one is still there itself
+    EXPECT_EQ(seen.back(), static_cast<std::size_t>(kRoots / 2 + 1));
+    const std::vector<SceneObject*> left = scenes::roots();
+    ASSERT_EQ(left.size(), static_cast<std::size_t>(kRoots / 2));
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        EXPECT_EQ(left[i]->name(), "R" + std::to_string(2 * i + 1));
+        EXPECT_EQ(left[i]->siblingIndex(), i);
+    }
+    for (SceneObject* r : left) destroy(r);  // while `seen` is still there to count into
+    world.frame(kFrame60);
+}
+
 }  // namespace
 }  // namespace ve::coretest
