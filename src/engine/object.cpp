@@ -120,7 +120,13 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldTransform) {
     const bool wasActive = activeInHierarchy();
     SceneObject* oldParent = parent_;
     if (parent_) {
-        std::erase(parent_->children_, this);
+        // The last child goes in constant time: taking a tree apart from its end stays linear.
+        auto& siblings = parent_->children_;
+        if (!siblings.empty() && siblings.back() == this) {
+            siblings.pop_back();
+        } else {
+            std::erase(siblings, this);
+        }
     } else if (!template_) {
         world_->removeRoot(this);
     }

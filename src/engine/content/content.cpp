@@ -124,6 +124,11 @@ Result<void> readSceneFile(ve::detail::World& world, const std::string& contentD
     if (auto safe = checkRelativePath(file); !safe) return safe.error();
     auto doc = readJsonFile(files::join(contentDir, file), file);
     if (!doc) return doc.error();
+    return readSceneDocument(world, file, *doc);
+}
+
+Result<void> readSceneDocument(ve::detail::World& world, const std::string& file, const nlohmann::json& parsed) {
+    const json* doc = &parsed;
     if (!doc->is_object()) return makeError(file + ": expected {\"objects\": [...]}");
     if (auto keys = onlyKeys(*doc, {"objects"}); !keys) return makeError(file + ": " + keys.error().message);
 

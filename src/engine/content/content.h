@@ -37,6 +37,8 @@ Result<void> checkRelativePath(std::string_view path);
 // Reads one scene file (relative to the content folder) into the world's open batch: every object
 // and component first, then every field, so references may point forward.
 Result<void> readSceneFile(ve::detail::World& world, const std::string& contentDir, const std::string& file);
+// The same for a scene already parsed; `label` names it in errors.
+Result<void> readSceneDocument(ve::detail::World& world, const std::string& label, const nlohmann::json& doc);
 
 // For tools: the object's name, tag, active flag, transform, components with their field values
 // (as each field shows itself) and children, recursively.
