@@ -143,4 +143,55 @@ TEST_F(ProgramTest, DemoDriveEndsInTheMenuWithTheFaresSaved) {
     EXPECT_EQ(r.lines[r.lines.size() - 2], "scene: MenuScene 0");
 }
 
+// A saved profile with money to spend, owning the first bus and the first map.
+std::string richProfile(int money) {
+    return R"({"PlayerName":"player","PlayerMoney":)" + std::to_string(money) +
+           R"(,"currentVehicle":1,"currentMap":1,"vehiclesOwned":[{"VehicleName":"City Hopper","VehicleId":1,)"
+           R"("Cost":0,"EnginePower":300,"Brakes":250,"Handling":300,"GasCapacity":180,"MaxDamage":100}],)"
+           R"("mapsOwned":[{"MapName":"Harbour Town","MapCodeName":"HarbourTown","MapId":1,"Cost":0}]})";
+}
+
+TEST_F(ProgramTest, MenuScreensBuyAMapUpgradeTheBusAndStartTheNewMap) {
+    std::filesystem::create_directories(data() + "/data");
+    std::ofstream(profilePath()) << richProfile(9000);
+    ProgramRun r = run(
+        "frames 2\n"
+        "press Canvas/MainMenu/GarageButton\npress Canvas/GarageMenu/BrakesButton\n"
+        "print Canvas/GarageMenu/BrakeSlider\nprint Canvas/MoneyText\npress Canvas/GarageMenu/BackButton\n"
+        "press Canvas/MainMenu/MapsButton\npress Canvas/MapsMenu/PrevButton\n"
+        "print Canvas/MapsMenu/MapName\nprint Canvas/MapsMenu/BuyOrSelectButton\n"
+        "press Canvas/MapsMenu/BuyOrSelectButton\nprint Canvas/MapsMenu/BuyOrSelectButton\n"
+        "press Canvas/MapsMenu/BackButton\nprint Canvas/MoneyText\nprofile\n"
+        "press Canvas/MainMenu/StartButton\nframes 2\nscene\n");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.lastJson("print: Canvas/GarageMenu/BrakeSlider ")["value"], 2.6);
+    EXPECT_EQ(r.lastJson("print: Canvas/MapsMenu/MapName ")["text"], "Green Hills");
+    EXPECT_TRUE(r.has("log: Buying :4000"));
+    EXPECT_EQ(r.lastJson("print: Canvas/MapsMenu/BuyOrSelectButton ")["caption"], "Select");
+    EXPECT_EQ(r.lastJson("print: Canvas/MoneyText ")["text"], "0/=");
+    const nlohmann::json profile = r.lastJson("profile: ");
+    EXPECT_EQ(profile["PlayerMoney"], 0);
+    EXPECT_EQ(profile["currentMap"], 2);
+    EXPECT_EQ(profile["vehiclesOwned"][0]["BrakeLevel"], 2);
+    EXPECT_EQ(r.lines.back(), "scene: GreenHills 2");
+}
+
+TEST_F(ProgramTest, AlternateShopCaptionsItsControlByOwnership) {
+    ProgramRun r = run(
+        "call Veltra::MenuSceneManager.SceneLoader AltShop\nframes 2\nscene\n"
+        "print Canvas/BuyOrSelectButton\npress Canvas/NextButton\nprint Canvas/BuyOrSelectButton\n"
+        "press Canvas/PrevButton\npress Canvas/PrevButton\nprint ShopCanves/ExpressTitan\n"
+        "press Canvas/BackButton\nframes 2\nscene\n");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_TRUE(r.has("scene: AltShop 3"));
+    const std::string control = "print: Canvas/BuyOrSelectButton ";
+    const std::size_t first = r.indexOf(control);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(nlohmann::json::parse(r.lines[first].substr(control.size()))["caption"], "Select");
+    EXPECT_EQ(r.lastJson("print: Canvas/BuyOrSelectButton ")["caption"], "Buy");
+    EXPECT_TRUE(r.has("log: Not bought yet :Metro Runner"));
+    EXPECT_EQ(r.lastJson("print: ShopCanves/ExpressTitan ")["active"], true);
+    EXPECT_EQ(r.lines.back(), "scene: MenuScene 0");
+}
+
 }  // namespace
