@@ -1,5 +1,7 @@
 #include "game_setup.h"
 
+#include "gallery_commands.h"
+
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -103,6 +105,7 @@ void addGameCommands(Runner& runner) {
     runner.addCommand("profile", commandProfile);
     runner.addCommand("teleport", commandTeleport);
     runner.addCommand("drive", commandDrive);
+    addGalleryCommands(runner);
     runner.addPrintState(haltState);
 }
 

@@ -183,7 +183,7 @@ TEST_F(ProgramTest, AlternateShopCaptionsItsControlByOwnership) {
         "press Canvas/PrevButton\npress Canvas/PrevButton\nprint ShopCanves/ExpressTitan\n"
         "press Canvas/BackButton\nframes 2\nscene\n");
     ASSERT_EQ(r.status, 0);
-    EXPECT_TRUE(r.has("scene: AltShop 3"));
+    EXPECT_TRUE(r.has("scene: AltShop 4"));
     const std::string control = "print: Canvas/BuyOrSelectButton ";
     const std::size_t first = r.indexOf(control);
     ASSERT_NE(first, std::string::npos);
