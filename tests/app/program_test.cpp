@@ -141,6 +141,13 @@ TEST_F(ProgramTest, DemoDriveEndsInTheMenuWithTheFaresSaved) {
     EXPECT_EQ(profile["PlayerMoney"], lastLabel);
     EXPECT_GE(lastLabel, 1000);
     EXPECT_EQ(r.lines[r.lines.size() - 2], "scene: MenuScene 0");
+    // Before driving, the shop told the player the next bus is out of reach.
+    const std::size_t refused = r.indexOf("modal: SimpleModalWindow ");
+    ASSERT_NE(refused, std::string::npos);
+    EXPECT_LT(refused, r.indexOf("scene: HarbourTown 1"));
+    const nlohmann::json window = nlohmann::json::parse(r.lines[refused].substr(25));
+    EXPECT_EQ(window["body"], "Oops ! Not enough Money");
+    EXPECT_EQ(window["buttons"], nlohmann::json::array({"OK"}));
 }
 
 // A saved profile with money to spend, owning the first bus and the first map.
@@ -151,11 +158,14 @@ std::string richProfile(int money) {
            R"("mapsOwned":[{"MapName":"Harbour Town","MapCodeName":"HarbourTown","MapId":1,"Cost":0}]})";
 }
 
-TEST_F(ProgramTest, MenuScreensBuyAMapUpgradeTheBusAndStartTheNewMap) {
+TEST_F(ProgramTest, MenuScreensBuyABusAndAMapUpgradeTheBusAndStartTheNewMap) {
     std::filesystem::create_directories(data() + "/data");
-    std::ofstream(profilePath()) << richProfile(9000);
+    std::ofstream(profilePath()) << richProfile(11500);
     ProgramRun r = run(
         "frames 2\n"
+        "press Canvas/MainMenu/ShopButton\npress Canvas/ShopMenu/NextButton\npress Canvas/ShopMenu/BuyButton\n"
+        "modal\npress modal:Buy\nwait 1\nmodal\nprint Canvas/ShopMenu/SelectButton\n"
+        "press Canvas/ShopMenu/BackButton\n"
         "press Canvas/MainMenu/GarageButton\npress Canvas/GarageMenu/BrakesButton\n"
         "print Canvas/GarageMenu/BrakeSlider\nprint Canvas/MoneyText\npress Canvas/GarageMenu/BackButton\n"
         "press Canvas/MainMenu/MapsButton\npress Canvas/MapsMenu/PrevButton\n"
@@ -164,7 +174,7 @@ TEST_F(ProgramTest, MenuScreensBuyAMapUpgradeTheBusAndStartTheNewMap) {
         "press Canvas/MapsMenu/BackButton\nprint Canvas/MoneyText\nprofile\n"
         "press Canvas/MainMenu/StartButton\nframes 2\nscene\n");
     ASSERT_EQ(r.status, 0);
-    EXPECT_EQ(r.lastJson("print: Canvas/GarageMenu/BrakeSlider ")["value"], 2.6);
+    EXPECT_EQ(r.lastJson("print: Canvas/GarageMenu/BrakeSlider ")["value"], 3.1);
     EXPECT_EQ(r.lastJson("print: Canvas/MapsMenu/MapName ")["text"], "Green Hills");
     EXPECT_TRUE(r.has("log: Buying :4000"));
     EXPECT_EQ(r.lastJson("print: Canvas/MapsMenu/BuyOrSelectButton ")["caption"], "Select");
@@ -172,7 +182,13 @@ TEST_F(ProgramTest, MenuScreensBuyAMapUpgradeTheBusAndStartTheNewMap) {
     const nlohmann::json profile = r.lastJson("profile: ");
     EXPECT_EQ(profile["PlayerMoney"], 0);
     EXPECT_EQ(profile["currentMap"], 2);
-    EXPECT_EQ(profile["vehiclesOwned"][0]["BrakeLevel"], 2);
+    EXPECT_EQ(profile["currentVehicle"], 2);
+    EXPECT_EQ(profile["vehiclesOwned"][1]["VehicleName"], "Metro Runner");
+    EXPECT_EQ(profile["vehiclesOwned"][1]["BrakeLevel"], 2);
+    EXPECT_EQ(profile["vehiclesOwned"][0]["BrakeLevel"], 1);
+    EXPECT_TRUE(r.has("log: Buying :Metro Runner"));
+    EXPECT_TRUE(r.has("modal: none"));
+    EXPECT_EQ(r.lastJson("print: Canvas/ShopMenu/SelectButton ")["active"], true);
     EXPECT_EQ(r.lines.back(), "scene: GreenHills 2");
 }
 

@@ -213,6 +213,75 @@ TEST_F(MenuScreensTest, ResetGivesANewProfileOnEveryScreenAndKeepsLiveries) {
     EXPECT_EQ(test::readFile(livery), "png bytes");
 }
 
+TEST_F(MenuScreensTest, AVehicleCostingExactlyTheMoneyIsRefusedInAWindow) {
+    plant(profile(2500));
+    startMenu();
+    handler->OnShopNextClicked();
+    const std::string before = readProfile();
+    handler->OnShopBuyClicked();
+    ASSERT_NE(window(), nullptr);
+    EXPECT_EQ(window()->modalHeader(), "Buy Vehicle");
+    EXPECT_EQ(window()->modalBody(), "Oops ! Not enough Money");
+    EXPECT_EQ(window()->modalButtonCaptions(), Strings{"OK"});
+    tap(windowButton("OK"));
+    EXPECT_EQ(window(), nullptr);
+    EXPECT_EQ(money(), 2500);
+    EXPECT_EQ(readProfile(), before);
+    EXPECT_FALSE(log.containsPrefix(LogKind::Log, "Buying :"));
+}
+
+TEST_F(MenuScreensTest, TheConfirmationWindowBuysOnceAndCancelBuysNothing) {
+    plant(profile(3000));
+    startMenu();
+    handler->OnShopNextClicked();
+    handler->OnShopBuyClicked();
+    EXPECT_TRUE(log.contains(LogKind::Log, "Buying :Metro Runner"));
+    ASSERT_NE(window(), nullptr);
+    EXPECT_EQ(window()->modalHeader(), "Buy");
+    EXPECT_EQ(window()->modalBody(), "Do you want to buy this vehicle");
+    EXPECT_EQ(window()->modalButtonCaptions(), (Strings{"Buy", "Cancel"}));
+    ve::Ref<ve::Button> buy(windowButton("Buy"));
+    tap(buy.get());
+    tap(buy.get());  // the window is fading out: a second tap buys nothing more
+    EXPECT_EQ(money(), 500);
+    EXPECT_EQ(player().GetPlayerVehicleList().size(), 2u);
+    EXPECT_EQ(player().GetCurrentVehicle(), 2);
+    EXPECT_TRUE(selectButton->activeSelf());
+    EXPECT_EQ(savedProfile().GetCurrentPlayerMoney(), 500);
+
+    // Cancel, or a tap outside the window, leaves everything as it was.
+    player().AddMoney(10000);
+    handler->OnShopNextClicked();
+    handler->OnShopBuyClicked();
+    tap(windowButton("Cancel"));
+    EXPECT_EQ(window(), nullptr);
+    handler->OnShopBuyClicked();
+    ASSERT_NE(window(), nullptr);
+    auto* behind = world->createObject("NextButton", shopMenu.get())->addComponent<ve::Button>();
+    behind->addBinding(ve::Binding::call(handler.get(), "OnShopNextClicked"));
+    tap(behind);
+    EXPECT_EQ(handler->ShownVehicleIndex(), 2);
+    EXPECT_EQ(money(), 10500);
+    EXPECT_EQ(player().GetPlayerVehicleList().size(), 2u);
+}
+
+TEST_F(MenuScreensTest, ResetAsksFirst) {
+    plant(profile(9000, {1, 2}));
+    startMenu();
+    handler->OnResetClicked();
+    ASSERT_NE(window(), nullptr);
+    EXPECT_EQ(window()->modalHeader(), "Reset");
+    EXPECT_EQ(window()->modalButtonCaptions(), (Strings{"Reset", "Cancel"}));
+    tap(windowButton("Cancel"));
+    EXPECT_EQ(money(), 9000);
+    EXPECT_EQ(savedProfile().GetPlayerVehicleList().size(), 2u);
+
+    handler->OnResetClicked();
+    tap(windowButton("Reset"));
+    EXPECT_EQ(money(), 1000);
+    EXPECT_EQ(savedProfile().GetPlayerVehicleList().size(), 1u);
+}
+
 // ---- Garage ----
 
 TEST_F(MenuScreensTest, FiveEngineUpgradesReachLevelSixAndThenTheRefusalsSayWhy) {

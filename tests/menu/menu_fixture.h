@@ -13,16 +13,20 @@
 #include "core/data_saver.h"
 #include "core/game_types.h"
 #include "core/player.h"
+#include "engine/content/content.h"
+#include "engine/runner/engine_types.h"
 #include "engine/world.h"
 #include "menu/main_menu_handler.h"
 #include "menu/menu_scene_manager.h"
 #include "platform/files.h"
+#include "platform/modal_hook.h"
 #include "platform/prefs.h"
 #include "platform/widgets.h"
 #include "support/authoring.h"
 #include "support/files.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
+#include "ui/modal_window.h"
 
 namespace Veltra::menutest {
 
@@ -52,11 +56,14 @@ inline const std::vector<MapEntry> kMaps = {
 class MenuScreensTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ve::registerEngineTypes();
         registerGameTypes();
-        ve::registerWidgetTypes();
         ve::files::setPersistentDataPath(dir.path());
         ve::Prefs::reset();
         world = std::make_unique<ve::Engine>();
+        // The game's own window and button templates; the scenes are built below.
+        auto installed = ve::content::install(*world, VELTRA_TEST_CONTENT);
+        ASSERT_TRUE(installed.ok()) << installed.error().message;
         world->setBuildList({"MenuScene", "Map1", "Map2", "Map3"});
         world->registerScene("MenuScene", [this](ve::Engine& w, std::string_view) { return buildMenu(w); });
         for (const char* map : {"Map1", "Map2", "Map3"}) {
@@ -100,6 +107,29 @@ protected:
     }
     void frames(int n = 1) {
         for (int i = 0; i < n; ++i) world->frame(1.0 / 60);
+    }
+
+    // A player's tap, delivered in the input phase of the next frame, which is run.
+    void tap(ve::Button* button) {
+        ve::Ref<ve::Button> target(button);
+        world->queueInput([target] {
+            if (ve::Button* b = target.get()) b->press();
+        });
+        frames();
+    }
+    // The open window on top, or null.
+    SimpleModalWindow* window() const {
+        ve::SceneObject* top = ve::ui::topModal();
+        return top ? top->getComponent<SimpleModalWindow>() : nullptr;
+    }
+    // The button of the open window with that caption, or null.
+    ve::Button* windowButton(const std::string& caption) const {
+        SimpleModalWindow* open = window();
+        if (!open) return nullptr;
+        for (const auto& button : open->Buttons()) {
+            if (button && button->Caption() == caption) return button->object().getComponent<ve::Button>();
+        }
+        return nullptr;
     }
 
     Player& player() { return *manager->getCurrentPlayer(); }
