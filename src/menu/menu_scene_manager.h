@@ -21,7 +21,6 @@ enum class GarageUpdateType : std::int32_t { EnginePower = 0, Brakes = 1, Handli
 // Everything the menu manager and the alternate shop's manager share.
 class MenuManagerBase : public ve::Component {
 public:
-    static constexpr const char* kProfileFileName = "player";
     static constexpr const char* kRunCountKey = "gameRunCount";
 
     void InitPlayer();
