@@ -165,6 +165,17 @@ def problem_panel(manager):
     ])
 
 
+def save_problem_panel():
+    """A banner, bottom right, while progress cannot be saved; the menu stays usable."""
+    return obj("SaveProblem", id="saveProblem", active=False, components=[
+        comp("ve::RectTransform", {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "offset": [-32, -32],
+                                   "size": [520, 76]}),
+        image([0.86, 0.27, 0.2])], children=[
+        label("Message", "Progress cannot be saved right now (is the disk full, or the data folder read-only?). "
+              "The game tries again at every change and keeps your last saved progress.", fill(8), 16),
+    ])
+
+
 # ---- The vehicles, drawn from the side ----
 
 def catalogue_vehicles():
@@ -321,6 +332,7 @@ def menu_scene():
             "ProfileProblemPanel": ref("problem"),
             "ProfileProblemText": cref("problemText"),
             "MenuScreens": ref("mainMenu"),
+            "SaveProblemPanel": ref("saveProblem"),
         }, id=manager)]),
         obj("MainMenuHandler", components=[comp("Veltra::MainMenuHandler", {
             "menuSceneManager": cref(manager),
@@ -370,6 +382,7 @@ def menu_scene():
             shop_menu(handler),
             garage_menu(handler),
             *money_display(),
+            save_problem_panel(),
             problem_panel(manager),
         ]),
         obj("MapContainer", components=[comp("MapContainer", id="mapContainer")], children=maps),
@@ -386,6 +399,7 @@ def alt_shop_scene():
             "ProfileProblemPanel": ref("problem"),
             "ProfileProblemText": cref("problemText"),
             "MenuScreens": ref("shopCanves"),
+            "SaveProblemPanel": ref("saveProblem"),
         }, id=manager)]),
         backdrop(),
         vehicle_row("ShopCanves", "shopCanves", [comp("Veltra::ShopCanvesHandler", {
