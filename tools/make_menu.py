@@ -418,6 +418,7 @@ def alt_shop_scene():
             button("BuyOrSelectButton", "Buy", at(SHOWCASE[0] + SHOWCASE[2] / 2 - 130, 500, 260, 64), color=SUCCESS,
                    size=24, id="buyOrSelect"),
             button("BackButton", "Back", at(64, 628, 200, 56), call(manager, "SceneLoader", text="MenuScene")),
+            save_problem_panel(),
             problem_panel(manager),
         ]),
         obj("MapContainer", children=[obj(MAPS[0]["name"], id="map1", components=[comp("Veltra::MapData", {
