@@ -4,6 +4,7 @@
 #include "drive/drive_types.h"
 #include "menu/menu_types.h"
 #include "ui/ui_types.h"
+#include "world/world_types.h"
 
 namespace Veltra {
 
@@ -12,6 +13,7 @@ void registerGameTypes() {
     registerMenuTypes();
     registerDriveTypes();
     registerUiTypes();
+    registerWorldTypes();
 }
 
 }  // namespace Veltra
