@@ -14,6 +14,11 @@ const FieldInfo* TypeInfo::field(std::string_view fieldName) const {
     for (const auto& f : fields) {
         if (f.name == fieldName) return &f;
     }
+    for (const auto& f : fields) {
+        for (const auto& alias : f.aliases) {
+            if (alias == fieldName) return &f;
+        }
+    }
     return nullptr;
 }
 

@@ -246,6 +246,7 @@ nlohmann::json widgetState(const SceneObject& object) {
     if (const auto* image = object.getComponent<Image>()) {
         state["sprite"] = image->sprite() ? nlohmann::json(image->sprite()->name()) : nlohmann::json(nullptr);
     }
+    if (const auto* source = object.getComponent<AudioSource>()) state["plays"] = source->playCount();
     return state;
 }
 
