@@ -52,7 +52,9 @@ Result<void> FieldCodec<AnimationCurve>::read(AnimationCurve& out, const nlohman
 
 nlohmann::json FieldCodec<AnimationCurve>::inspect(const AnimationCurve& v) {
     nlohmann::json keys = nlohmann::json::array();
-    for (const CurveKey& k : v.keys()) keys.push_back({k.time, k.value, k.inTangent, k.outTangent});
+    for (const CurveKey& k : v.keys()) {
+        keys.push_back({shownFloat(k.time), shownFloat(k.value), shownFloat(k.inTangent), shownFloat(k.outTangent)});
+    }
     return {{"keys", keys}};
 }
 

@@ -3,12 +3,22 @@
 #include "platform/reflect.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "platform/events.h"
 #include "platform/image.h"
 
 namespace ve {
+
+double shownFloat(float value) {
+    if (!std::isfinite(value)) return value;
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    double shown = value;
+    std::from_chars(digits, written.ptr, shown);
+    return shown;
+}
 
 const FieldInfo* TypeInfo::field(std::string_view fieldName) const {
     for (const auto& f : fields) {

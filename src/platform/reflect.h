@@ -125,6 +125,10 @@ public:
 
 // ---- Field codecs: how one authored value is read, copied and shown. ----
 
+// A float shown as the shortest decimal that reads back as it, so 0.3f shows as 0.3 and not as
+// the double it widens to.
+double shownFloat(float value);
+
 template <class T, class = void>
 struct FieldCodec;
 
@@ -144,7 +148,7 @@ template <>
 struct FieldCodec<float> {
     static Result<void> read(float& out, const nlohmann::json& v, ContentContext&);
     static void copy(float& out, const float& in, const CopyMap&) { out = in; }
-    static nlohmann::json inspect(const float& v) { return v; }
+    static nlohmann::json inspect(const float& v) { return shownFloat(v); }
 };
 template <>
 struct FieldCodec<double> {
@@ -162,13 +166,15 @@ template <>
 struct FieldCodec<Vec3> {
     static Result<void> read(Vec3& out, const nlohmann::json& v, ContentContext&);
     static void copy(Vec3& out, const Vec3& in, const CopyMap&) { out = in; }
-    static nlohmann::json inspect(const Vec3& v) { return {v.x, v.y, v.z}; }
+    static nlohmann::json inspect(const Vec3& v) { return {shownFloat(v.x), shownFloat(v.y), shownFloat(v.z)}; }
 };
 template <>
 struct FieldCodec<Color> {
     static Result<void> read(Color& out, const nlohmann::json& v, ContentContext&);
     static void copy(Color& out, const Color& in, const CopyMap&) { out = in; }
-    static nlohmann::json inspect(const Color& v) { return {v.r, v.g, v.b, v.a}; }
+    static nlohmann::json inspect(const Color& v) {
+        return {shownFloat(v.r), shownFloat(v.g), shownFloat(v.b), shownFloat(v.a)};
+    }
 };
 
 // Enumerations are authored as their number.

@@ -19,7 +19,10 @@ void showFPS::update() {
     deltaTime += (static_cast<float>(ve::time::deltaTime()) - deltaTime) * kWeight;
     ve::Text* text = fpsText.get();
     if (!text || !(deltaTime > 0.0f)) return;
-    const double fps = std::ceil(1.0 / static_cast<double>(deltaTime));
+    // The average creeps up on a steady frame time from below and stops a rounding step short, so
+    // a plain ceiling would show 61 at a steady 60 frames a second; excess below the tolerance is
+    // rounding, not a frame.
+    const double fps = std::ceil((1.0 - kRoundingTolerance) / static_cast<double>(deltaTime));
     if (!(fps <= static_cast<double>(std::numeric_limits<int>::max()))) return;
     text->setText(std::to_string(static_cast<int>(fps)));
 }

@@ -22,6 +22,7 @@ public:
 class showFPS : public ve::Component {
 public:
     static constexpr float kWeight = 0.1f;
+    static constexpr double kRoundingTolerance = 1e-5;
 
     static void describe(ve::TypeBuilder<showFPS>& t);
 

@@ -35,17 +35,6 @@ std::string cutToCharacters(std::string text, int limit) {
     return text;
 }
 
-// A float shown as the shortest decimal that reads back as it, so 0.3f prints as 0.3 and not as
-// the double it widens to.
-double asShortestDecimal(float value) {
-    if (!std::isfinite(value)) return value;
-    char digits[32];
-    const auto written = std::to_chars(digits, digits + sizeof digits, value);
-    double shown = value;
-    std::from_chars(digits, written.ptr, shown);
-    return shown;
-}
-
 }  // namespace
 
 void registerWidgetTypes() {
@@ -238,7 +227,7 @@ nlohmann::json widgetState(const SceneObject& object) {
     } else if (const auto* field = object.getComponent<InputField>()) {
         state["text"] = field->text();
     }
-    if (const auto* slider = object.getComponent<Slider>()) state["value"] = asShortestDecimal(slider->value());
+    if (const auto* slider = object.getComponent<Slider>()) state["value"] = shownFloat(slider->value());
     if (const auto* button = object.getComponent<Button>()) {
         state["interactable"] = button->interactable();
         state["caption"] = button->caption();
