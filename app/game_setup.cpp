@@ -8,6 +8,7 @@
 
 #include "core/data_saver.h"
 #include "core/game_types.h"
+#include "core/player.h"
 #include "drive/map_scene_manager.h"
 #include "drive/quest_point.h"
 #include "platform/files.h"
@@ -27,7 +28,7 @@ using ve::runner::Runner;
 // profile: the profile file as compact JSON, or "none" when there is no file.
 ve::Result<void> commandProfile(Runner& runner, const Runner::Args& args) {
     if (!args.empty()) return ve::makeError("usage: profile");
-    const std::string path = DataSaver::PathOf("player");
+    const std::string path = DataSaver::PathOf(Veltra::kProfileFileName);
     if (!ve::files::fileExists(path)) {
         runner.print("profile: none");
         return {};
@@ -56,6 +57,9 @@ ve::Result<void> commandTeleport(Runner& runner, const Runner::Args& args) {
     auto vehicle = playerVehicle();
     if (!vehicle) return vehicle.error();
     const ve::Vec3 to = (*target)->position();
+    if (auto inRange = ve::physics::checkLengths(to); !inRange) {
+        return ve::makeError("cannot teleport to " + args[0] + ": " + inRange.error().message);
+    }
     (*vehicle)->setPositionAndRotation({to.x, (*vehicle)->position().y, to.z},
                                        ve::sdk::facing(ve::sdk::flatForward(**target)));
     if (auto* body = (*vehicle)->getComponent<ve::Rigidbody>()) {

@@ -1,6 +1,6 @@
 #pragma once
 // The per-world physics system: a Box2D world in the ground plane (Box2D's x is our x, Box2D's y
-// is our z, and Box2D's angle is minus our yaw), stepped once per fixed step after every
+// is our z, and Box2D's angle is minus our yaw), stepped by the world's frame once per fixed step after every
 // fixedUpdate. Reached as world.extension<PhysicsWorld>(); the physics components join it in
 // their onEnable.
 //
@@ -77,7 +77,8 @@ private:
     bool stillValid(const Report& report) const;
 
     void attachStatic(Collider& collider);
-    void createFixture(Collider& collider, b2Body& body, const SceneObject& bodyObject);
+    // False, with the reason logged, when the shape or its place is out of range.
+    bool createFixture(Collider& collider, b2Body& body, const SceneObject& bodyObject);
     void resetMass(Rigidbody& body);
     // The colliders now belonging to the body move to it, or off it once it leaves.
     void rehome(const std::vector<Collider*>& colliders);

@@ -10,14 +10,16 @@
 #include <vector>
 
 #include "engine/content/content.h"
-#include "engine/services/temp_dir.h"
 #include "engine/world.h"
 #include "platform/files.h"
 #include "platform/image.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
+#include "support/temp_dir.h"
 
 namespace ve::test {
+
+using ::test::TempDir;
 
 class TestLines : public Asset {
 public:
@@ -159,6 +161,16 @@ inline void writeFile(const TempDir& dir, const std::string& relative, std::stri
     const std::string path = dir / relative;
     ASSERT_TRUE(files::createDirectories(files::directoryName(path)).ok());
     ASSERT_TRUE(files::writeAllBytes(path, text).ok());
+}
+
+// One object with `levels` levels of "children" below and including it, each named L; the innermost
+// takes `innermost` as extra keys (e.g. R"("template": "T/Tall")").
+inline std::string nestedObjects(std::size_t levels, std::string_view innermost = {}) {
+    std::string text;
+    for (std::size_t i = 1; i < levels; ++i) text += R"({"name": "L", "children": [)";
+    text += innermost.empty() ? std::string(R"({"name": "L"})") : R"({"name": "L", )" + std::string(innermost) + "}";
+    for (std::size_t i = 1; i < levels; ++i) text += "]}";
+    return text;
 }
 
 inline std::string fixture(std::string_view name) { return std::string(VELTRA_TEST_FIXTURES) + "/content/" + std::string(name); }
