@@ -92,7 +92,8 @@ struct OperationInfo {
         assert(args.size() <= 1);
         call(c, args.empty() ? std::span<const OperationArg>() : std::span<const OperationArg>(&a, 1));
     }
-    void invoke(Component& c, std::span<const OperationArg> values) const {
+    // Calls it with one value for each argument.
+    void invokeWith(Component& c, std::span<const OperationArg> values) const {
         assert(values.size() == args.size());
         call(c, values);
     }

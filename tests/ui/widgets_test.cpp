@@ -86,7 +86,7 @@ TEST_F(WidgetLabTest, AToastOfNoSecondsFadesInAndStraightOutAndStopsWithTime) {
     ve::OperationArg args[2];
     args[0].text = "Fare paid";
     args[1].number = 0;
-    show->invoke(*on<ToastMsg>("Canvas/Toast"), std::span<const ve::OperationArg>(args));
+    show->invokeWith(*on<ToastMsg>("Canvas/Toast"), args);
     // Its first fade step ran at once, with the last frame's time.
     EXPECT_NEAR(text->alpha(), 1.0f / 30.0f, 1e-4f);
     world->setTimeScale(0.0);

@@ -33,6 +33,12 @@
 //   count TYPE             prints "count: TYPE N", the objects carrying TYPE (active or not)
 //   links                  prints "links: [...]", the links opened so far
 //   scene                  prints "scene: NAME INDEX" of the active scene
+//   transform PATH         prints "transform: PATH {"position":[x,y,z],"rotation":[x,y,z]}", the
+//                          object's world position and rotation (Euler angles in degrees), to
+//                          three decimals
+//   random ints N...       queues values for the random source, handed out before its own
+//   random floats X...     (ve::random::queueInts and its kin); a sphere point is three numbers
+//   random sphere X Y Z...
 //   modal                  prints "modal: NAME {json}" of the open modal window ("header",
 //                          "body", "buttons": the captions in order, "ignorable"), or "modal: none"
 //   quit                   ends the run

@@ -204,7 +204,7 @@ bool runBinding(const Binding& binding) {
     }
     // One failing operation must not take the rest of the press with it.
     try {
-        (*op)->invoke(*target, std::span<const OperationArg>(values));
+        (*op)->invokeWith(*target, values);
     } catch (const std::exception& e) {
         log::exception(e, &target->object());
     } catch (...) {
