@@ -4,8 +4,6 @@
 #include <string>
 
 #include "core/data_saver.h"
-#include "menu/main_menu_handler.h"
-#include "menu/shop_canves_handler.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -159,13 +157,5 @@ void MenuSceneManager::describe(ve::TypeBuilder<MenuSceneManager>& t) {
 }
 
 void TestManager::describe(ve::TypeBuilder<TestManager>& t) { describeShared(t); }
-
-void registerMenuTypes() {
-    ve::types().add<MenuSceneManager>("Veltra::MenuSceneManager");
-    ve::types().add<TestManager>("Veltra::TestManager");
-    ve::types().add<MainMenuHandler>("Veltra::MainMenuHandler");
-    ve::types().add<ShopCanvesHandler>("Veltra::ShopCanvesHandler");
-    ve::types().add<VehicleContainer>("Veltra::VehicleContainer");
-}
 
 }  // namespace Veltra

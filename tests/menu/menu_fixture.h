@@ -11,7 +11,7 @@
 
 #include "core/catalogue.h"
 #include "core/data_saver.h"
-#include "core/game_types.h"
+#include "game_types.h"
 #include "core/player.h"
 #include "engine/content/content.h"
 #include "engine/runner/engine_types.h"
