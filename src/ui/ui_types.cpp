@@ -1,4 +1,4 @@
-// The interface components' entries in the type table.
+#include "ui/ui_types.h"
 
 #include "ui/fade_animations.h"
 #include "ui/go_to_scene.h"
