@@ -131,6 +131,29 @@ TEST_F(ProgramTest, ScriptErrorEndsWithStatusTwo) {
     EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "scene: MenuScene 0"), 1);
 }
 
+TEST_F(ProgramTest, TheWorldLabShowsItsStateMachineAndTheMapsTheirPedestrians) {
+    ProgramRun lab = run(
+        "call Veltra::MenuSceneManager.SceneLoader WorldLab\nframes 2\ncall MovementExample.MoveY\n"
+        "call MovementExample.MoveX\nprint Mover\n");
+    EXPECT_EQ(lab.status, 0);
+    EXPECT_TRUE(lab.has("exception: Can not make transition from CurrentState:[0][Idle] to NewState:[2][PingPongYState]"));
+    const nlohmann::json mover = lab.lastJson("print: Mover ");
+    EXPECT_EQ(mover["state"], "[1][PingPongXState]");
+    EXPECT_EQ(mover["previousState"], "[0][Idle]");
+
+    ProgramRun map = run(
+        "press Canvas/MainMenu/StartButton\nframes 3\nprint Pedestrians/Wanderer5_1\n"
+        "transform Pedestrians/Wanderer5_1\n");
+    EXPECT_EQ(map.status, 0);
+    const nlohmann::json wanderer = map.lastJson("print: Pedestrians/Wanderer5_1 ");
+    EXPECT_EQ(wanderer["curState"], "Idle");
+    EXPECT_GE(wanderer["waitTimer"].get<double>(), 4.9);
+    EXPECT_EQ(wanderer["pathStatus"], "PathComplete");
+    const nlohmann::json at = map.lastJson("transform: Pedestrians/Wanderer5_1 ");
+    EXPECT_EQ(at["position"].size(), 3u);
+    EXPECT_EQ(at["position"][1], 0.0);
+}
+
 TEST_F(ProgramTest, DemoDriveEndsInTheMenuWithTheFaresSaved) {
     ProgramRun r = runWith("--seed 3");
     ASSERT_EQ(r.status, 0);
