@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/game_types.h"
+#include "game_types.h"
 #include "engine/content/content.h"
 #include "engine/runner/engine_types.h"
 #include "engine/world.h"
