@@ -1,0 +1,105 @@
+// The game's own screens as a player sees them: the built program plays a script and draws one
+// frame with the software renderer (as `veltra --screenshot` does under xvfb-run), and the
+// picture is checked where the content lays things out.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/image.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using ve::Rgba8;
+
+// The menu's and the map's colours as their content gives them.
+constexpr Rgba8 kMenuBackground{28, 33, 43, 255};
+constexpr Rgba8 kAccent{51, 120, 217, 255};
+constexpr Rgba8 kQuiet{51, 56, 69, 255};
+constexpr Rgba8 kWindow{33, 36, 43, 255};
+constexpr float kBackdropAlpha = 0.55f;
+
+::testing::AssertionResult near(Rgba8 actual, Rgba8 expected) {
+    auto close = [](int a, int b) { return std::abs(a - b) <= 3; };
+    if (close(actual.r, expected.r) && close(actual.g, expected.g) && close(actual.b, expected.b)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "got (" << int(actual.r) << ", " << int(actual.g) << ", "
+                                         << int(actual.b) << "), want (" << int(expected.r) << ", "
+                                         << int(expected.g) << ", " << int(expected.b) << ")";
+}
+
+class ScreenshotTest : public ::testing::Test {
+protected:
+    // The picture after the script, 1280 x 720; empty when the run failed.
+    ve::Texture shoot(const std::string& script) {
+        const std::string scriptPath = dir.file("shot.play");
+        const std::string picturePath = dir.file("shot.png");
+        std::ofstream(scriptPath) << script;
+        const std::string command = "SDL_RENDER_DRIVER=software " + std::string(VELTRA_BINARY) + " --seed 1 --data-dir " +
+                                    dir.file("data") + " --script " + scriptPath + " --screenshot " + picturePath +
+                                    " > /dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+        auto bytes = ve::files::readAllBytes(picturePath);
+        if (!bytes) return {};
+        auto picture = ve::decodePng(*bytes);
+        return picture ? *picture : ve::Texture();
+    }
+
+    // The brightest channel of any pixel in the picture outside the rectangle.
+    static int brightestOutside(const ve::Texture& picture, int x0, int y0, int x1, int y1) {
+        int brightest = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (x >= x0 && x < x1 && y >= y0 && y < y1) continue;
+                const Rgba8 p = picture.at(x, y);
+                brightest = std::max({brightest, int(p.r), int(p.g), int(p.b)});
+            }
+        }
+        return brightest;
+    }
+
+    test::TempDir dir;
+};
+
+TEST_F(ScreenshotTest, TheMenuShowsItsButtonsWhereTheyAreLaidOut) {
+    const ve::Texture menu = shoot("frames 2\n");
+    ASSERT_EQ(menu.width(), 1280);
+    ASSERT_EQ(menu.height(), 720);
+    // Start: 300 x 68 at (64, 280); Quit: 300 x 56 at (64, 368).
+    EXPECT_TRUE(near(menu.at(66, 282), kAccent)) << "Start, inside its top-left corner";
+    EXPECT_TRUE(near(menu.at(361, 345), kAccent)) << "Start, inside its bottom-right corner";
+    EXPECT_TRUE(near(menu.at(62, 282), kMenuBackground)) << "left of Start";
+    EXPECT_TRUE(near(menu.at(66, 350), kMenuBackground)) << "between Start and Quit";
+    EXPECT_TRUE(near(menu.at(66, 370), kQuiet)) << "Quit";
+    int caption = 0;
+    for (int y = 280; y < 348; ++y) {
+        for (int x = 64; x < 364; ++x) caption += menu.at(x, y).r > 200;
+    }
+    EXPECT_GT(caption, 50) << "the Start caption's letters";
+}
+
+TEST_F(ScreenshotTest, AReachedBusStandIsAWindowOverTheDimmedMap) {
+    const std::string drive = "press Canvas/MainMenu/StartButton\nframes 2\n";
+    const ve::Texture driving = shoot(drive);
+    // The window: 520 x 240 in the middle of the screen.
+    EXPECT_GT(brightestOutside(driving, 380, 240, 900, 480), 200) << "the map and its white labels, bright";
+
+    const ve::Texture reached = shoot(drive + "teleport BusStand\nwait 1.5\n");
+    EXPECT_LE(brightestOutside(reached, 380, 240, 900, 480), std::lround(255 * (1 - kBackdropAlpha)) + 3)
+        << "everything behind the window is dimmed";
+    EXPECT_TRUE(near(reached.at(384, 244), kWindow)) << "the window's frame";
+    // Back to the menu: 440 x 56, its centre 68 above the window's bottom.
+    EXPECT_TRUE(near(reached.at(423, 403), kAccent)) << "the button, inside its top-left corner";
+    EXPECT_TRUE(near(reached.at(857, 453), kAccent)) << "the button, inside its bottom-right corner";
+    EXPECT_TRUE(near(reached.at(417, 403), kWindow)) << "left of the button";
+}
+
+}  // namespace
