@@ -54,6 +54,9 @@ public:
     int fontSize = 18;
     TextAlignment alignment = TextAlignment::MiddleLeft;
     FontStyle fontStyle = FontStyle::Normal;
+    // Kept free inside the rectangle, left and right, top and bottom, in layout units: a text on
+    // a panel's own object does not touch the panel's edges.
+    Vec2 padding{0.0f, 0.0f};
 
     static void describe(TypeBuilder<Text>& t);
 

@@ -69,6 +69,7 @@ void Text::describe(TypeBuilder<Text>& t) {
         .field("fontSize", &Text::fontSize)
         .field("alignment", &Text::alignment)
         .field("fontStyle", &Text::fontStyle)
+        .field("padding", &Text::padding)
         .operation("setText", &Text::setText);
 }
 
