@@ -83,7 +83,8 @@ def window(name, comment, body_height, extra_fields=None, extra_children=(), wit
     fields.update(extra_fields or {})
     children = [
         # Over the whole screen: it dims what lies behind and, tapped, dismisses an ignorable window.
-        {"name": "Background", "components": [fill(), image(BACKDROP), {"type": "ve::Button", "id": "background"}]},
+        {"name": "Background", "components": [fill(), image(BACKDROP), {"type": "ve::Button", "id": "background",
+                                                                    "fields": {"colorTint": False}}]},
         {"name": "Header", "components": [at(0, HEADER_HEIGHT), image(HEADER),
                                           text("header", size=22, bold=True, padding=(56, 0))]},
         {"name": "Body", "components": [at(HEADER_HEIGHT, body_height), image(PAPER),
@@ -99,7 +100,9 @@ def window(name, comment, body_height, extra_fields=None, extra_children=(), wit
          "children": [{"name": "Caption", "components": [fill(), text("closeCaption", "X", BODY_INK, 20, bold=True)]}]},
     ]
     if icon:
-        children.append({"name": "Icon", "components": [at(12, 36, 36, -WIDTH / 2 + 30), image(PAPER, id="icon")]})
+        icon_image = image(PAPER, id="icon")
+        icon_image["fields"]["sprite"] = {"sprite": "Sprites/ToastInfo"}
+        children.append({"name": "Icon", "components": [at(12, 36, 36, -WIDTH / 2 + 30), icon_image]})
     for child in extra_children:
         children.append(child(at, HEADER_HEIGHT))
     return {

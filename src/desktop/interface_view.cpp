@@ -53,6 +53,7 @@ public:
 
 private:
     Color buttonTint(const ve::Button& button, Color c) const {
+        if (!button.colorTint) return c;
         if (!button.enabled() || !button.interactable()) return disabledTint(c);
         if (look_.held && look_.held.get() == &button) return heldTint(c);
         if (look_.hovered && look_.hovered.get() == &button) return hoveredTint(c);

@@ -161,6 +161,11 @@ public:
     // The text of findText on the button's object, or empty.
     std::string caption() const;
 
+    // Whether the button's own image shows its state (brighter under the pointer, darker while
+    // held, grey while not interactable); off for a face that must look the same whatever the
+    // state, such as a window's dimmed backdrop.
+    bool colorTint = true;
+
     static void describe(TypeBuilder<Button>& t);
 
 private:

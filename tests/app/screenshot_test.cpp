@@ -102,4 +102,19 @@ TEST_F(ScreenshotTest, AReachedBusStandIsAWindowOverTheDimmedMap) {
     EXPECT_TRUE(near(reached.at(417, 403), kWindow)) << "left of the button";
 }
 
+TEST_F(ScreenshotTest, AWindowOfTheModalLabShowsItsButtonsInTheirStylesOverTheDimmedLab) {
+    const ve::Texture lab = shoot("frames 2\ncall Veltra::MenuSceneManager.SceneLoader ModalLab\nframes 30\n");
+    // The window that must be answered: a 560-wide frame in the middle, its row of two buttons
+    // (Yes as Success, No as Danger) 240 x 56 each, 16 apart, from (392, 447).
+    const Rgba8 success{51, 158, 77, 255};
+    const Rgba8 danger{209, 56, 51, 255};
+    EXPECT_TRUE(near(lab.at(394, 449), success)) << "Yes, inside its top-left corner";
+    EXPECT_TRUE(near(lab.at(629, 500), success)) << "Yes, inside its bottom-right corner";
+    EXPECT_TRUE(near(lab.at(651, 449), danger)) << "No";
+    EXPECT_TRUE(near(lab.at(886, 500), danger));
+    EXPECT_TRUE(near(lab.at(640, 475), {255, 255, 255, 255})) << "between them, the window's paper";
+    EXPECT_TRUE(near(lab.at(1000, 100), {13, 15, 19, 255})) << "the lab behind, dimmed";
+    EXPECT_LE(brightestOutside(lab, 360, 199, 920, 521), std::lround(255 * (1 - kBackdropAlpha)) + 3);
+}
+
 }  // namespace

@@ -149,6 +149,8 @@ TEST_F(InterfaceViewTest, AButtonsFaceShowsHoverHoldAndDisabled) {
     const ve::Color off = colourWith({button, nullptr});
     EXPECT_LT(off.a, face.a) << "a button that cannot be pressed does not light up";
     EXPECT_LT(std::abs(off.r - off.b), std::abs(face.r - face.b)) << "and is greyer";
+    button->colorTint = false;  // a face that keeps its look, such as a window's backdrop
+    EXPECT_EQ(colourWith({button, button}), face);
 }
 
 TEST_F(InterfaceViewTest, AFocusedFieldShowsACaretAfterItsText) {

@@ -125,6 +125,7 @@ void Slider::setMaxValue(float max) {
 void Button::describe(TypeBuilder<Button>& t) {
     t.field("interactable", &Button::interactable_)
         .field("onClick", &Button::onClick_)
+        .field("colorTint", &Button::colorTint)
         .operation("press", &Button::press)
         .operation("setInteractable", &Button::setInteractable);
 }
