@@ -1,5 +1,8 @@
 #include "menu/menu_scene_manager.h"
 
+#include <algorithm>
+#include <string>
+
 #include "core/data_saver.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -18,7 +21,7 @@ void MenuManagerBase::awake() {
                            "). Repair or move that file, then start the game again.");
         return;
     }
-    if (!*stored) InitPlayer();
+    if (!*stored) CreatePlayer();
     auto readBack = DataSaver::loadData<Player>(kProfileFileName);
     currPlayer = readBack ? *readBack : std::nullopt;
     if (!currPlayer) {
@@ -26,17 +29,30 @@ void MenuManagerBase::awake() {
                            " could not be written. Check that it can be written, then start the game again.");
     }
     ve::log::message(ve::files::persistentDataPath());
+    if (currPlayer) ShowSaveProblem(!DataSaver::CanSave(kProfileFileName));
     IncrementGameRunCount();
+}
+
+void MenuManagerBase::ShowSaveProblem(bool show) {
+    if (SaveProblemPanel) SaveProblemPanel->setActive(show);
 }
 
 void MenuManagerBase::showProfileProblem(const std::string& message) {
     currPlayer.reset();
+    ShowSaveProblem(false);  // the problem panel says it all
     if (MenuScreens) MenuScreens->setActive(false);
     if (ProfileProblemText) ProfileProblemText->setText(message);
     if (ProfileProblemPanel) ProfileProblemPanel->setActive(true);
 }
 
 void MenuManagerBase::InitPlayer() {
+    // Like every operation here: without a loaded profile (one that exists but cannot be read)
+    // nothing is written, so the player's file stays as it is.
+    if (!currPlayer) return;
+    CreatePlayer();
+}
+
+void MenuManagerBase::CreatePlayer() {
     currPlayer = Player();
     currPlayer->SetPlayerName("player");
     currPlayer->SetCurrentVehicle(1);
@@ -71,12 +87,49 @@ void MenuManagerBase::BuyMap(const MapData& mapData) {
 void MenuManagerBase::SaveData() {
     // Without a loaded profile there is nothing to save, and the file on disk must stay as it is.
     if (!currPlayer) return;
-    DataSaver::saveData(*currPlayer, kProfileFileName);
+    ShowSaveProblem(!DataSaver::saveData(*currPlayer, kProfileFileName));
 }
 
 void MenuManagerBase::DeletePlayerData() {
     if (!currPlayer) return;
-    InitPlayer();
+    CreatePlayer();
+}
+
+void MenuManagerBase::GarageUpdate(GarageUpdateType gut, const Vehicle& veh) {
+    if (!currPlayer) return;
+    std::vector<Vehicle>& owned = currPlayer->GetPlayerVehicleList();
+    auto record = std::find_if(owned.begin(), owned.end(),
+                               [&veh](const Vehicle& v) { return v.GetVehicleId() == veh.GetVehicleId(); });
+    if (record == owned.end()) {
+        ve::log::error("Garage: vehicle " + std::to_string(veh.GetVehicleId()) + " is not owned; nothing upgraded");
+        return;
+    }
+    const int cost = record->GetVehicleUpdateCost();
+    if (cost < 0) {
+        ve::log::error("Garage: vehicle " + std::to_string(veh.GetVehicleId()) + " has a negative upgrade price (" +
+                       std::to_string(cost) + "); nothing upgraded");
+        return;
+    }
+    switch (gut) {
+        case GarageUpdateType::EnginePower:
+            record->IncrementVehicleEngineLevel(1);
+            record->AddVehicleEngine(10);
+            break;
+        case GarageUpdateType::Brakes:
+            record->IncrementVehicleBrakesLevel(1);
+            record->AddVehicleBrakes(10);
+            break;
+        case GarageUpdateType::Handling:
+            record->IncrementVehicleHandlingLevel(1);
+            record->AddVehicleHandling(10);
+            break;
+        default:
+            // Charging for an upgrade that changes nothing would take the player's money for free.
+            ve::log::error("Garage: unknown upgrade " + std::to_string(static_cast<int>(gut)) + "; nothing charged");
+            return;
+    }
+    currPlayer->ReduceMoney(cost);
+    SaveData();
 }
 
 void MenuManagerBase::SceneLoader(std::string sceneName) { ve::scenes::load(sceneName); }
@@ -104,10 +157,5 @@ void MenuSceneManager::describe(ve::TypeBuilder<MenuSceneManager>& t) {
 }
 
 void TestManager::describe(ve::TypeBuilder<TestManager>& t) { describeShared(t); }
-
-void registerMenuTypes() {
-    ve::types().add<MenuSceneManager>("Veltra::MenuSceneManager");
-    ve::types().add<TestManager>("Veltra::TestManager");
-}
 
 }  // namespace Veltra

@@ -2,6 +2,7 @@
 // The menu scene's manager: loads the profile (or makes the first one), counts launches, and
 // carries out what the menu screens ask for: purchases, saving, resetting, loading a map scene.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,9 @@
 #include "platform/widgets.h"
 
 namespace Veltra {
+
+// The kind of one garage upgrade.
+enum class GarageUpdateType : std::int32_t { EnginePower = 0, Brakes = 1, Handling = 2 };
 
 // Everything the menu manager and the alternate shop's manager share.
 class MenuManagerBase : public ve::Component {
@@ -28,6 +32,9 @@ public:
     void BuyMap(const MapData& mapData);
     void SaveData();
     void DeletePlayerData();
+    // One upgrade step of the profile's own record of veh's vehicle, paid and saved. The screens
+    // check the money and the level first; this refuses only what would charge for nothing.
+    void GarageUpdate(GarageUpdateType gut, const Vehicle& veh);
     void SceneLoader(std::string sceneName);
     void ExitGame();
     // Reads the profile and keeps nothing of it.
@@ -45,6 +52,9 @@ protected:
 private:
     // Shows the player why the menu cannot work with a profile, in place of the menu screens.
     void showProfileProblem(const std::string& message);
+    // The first profile, made and saved when there is none yet.
+    void CreatePlayer();
+    void ShowSaveProblem(bool show);
 
     int initialMoney = 0;
     std::optional<Player> currPlayer;
@@ -54,6 +64,8 @@ private:
     ve::ObjectRef ProfileProblemPanel;
     ve::Ref<ve::Text> ProfileProblemText;
     ve::ObjectRef MenuScreens;
+    // Shown while progress cannot be saved: the folder cannot be written, or the last save failed.
+    ve::ObjectRef SaveProblemPanel;
 };
 
 class MenuSceneManager : public MenuManagerBase {
@@ -69,8 +81,6 @@ public:
     static void describe(ve::TypeBuilder<TestManager>& t);
 };
 
-void registerMenuTypes();
-
 template <class T>
 void MenuManagerBase::describeShared(ve::TypeBuilder<T>& t) {
     t.field("initialMoney", &MenuManagerBase::initialMoney)
@@ -79,6 +89,7 @@ void MenuManagerBase::describeShared(ve::TypeBuilder<T>& t) {
         .field("ProfileProblemPanel", &MenuManagerBase::ProfileProblemPanel)
         .field("ProfileProblemText", &MenuManagerBase::ProfileProblemText)
         .field("MenuScreens", &MenuManagerBase::MenuScreens)
+        .field("SaveProblemPanel", &MenuManagerBase::SaveProblemPanel)
         .operation("InitPlayer", &MenuManagerBase::InitPlayer)
         .operation("SaveData", &MenuManagerBase::SaveData)
         .operation("DeletePlayerData", &MenuManagerBase::DeletePlayerData)
