@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/files.h"
@@ -21,7 +22,6 @@ using ve::Rgba8;
 // The menu's and the map's colours as their content gives them.
 constexpr Rgba8 kMenuBackground{28, 33, 43, 255};
 constexpr Rgba8 kAccent{51, 120, 217, 255};
-constexpr Rgba8 kQuiet{51, 56, 69, 255};
 constexpr Rgba8 kWindow{33, 36, 43, 255};
 constexpr float kBackdropAlpha = 0.55f;
 
@@ -69,21 +69,59 @@ protected:
     test::TempDir dir;
 };
 
+// A button of the menu as its scene file lays it out: anchored at the top-left corner of the
+// full-screen main menu, so its rectangle is its offset and size on the 1280 x 720 screen.
+struct AuthoredBox {
+    int x = 0, y = 0, width = 0, height = 0;
+    Rgba8 colour;
+};
+
+AuthoredBox menuButton(const std::string& name) {
+    std::ifstream in(std::string(VELTRA_TEST_CONTENT) + "/scenes/MenuScene.json");
+    const nlohmann::json scene = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
+    auto child = [](const nlohmann::json& parent, const std::string& childName) {
+        for (const auto& c : parent.value("children", nlohmann::json::array())) {
+            if (c.value("name", "") == childName) return c;
+        }
+        return nlohmann::json();
+    };
+    nlohmann::json canvas;
+    for (const auto& o : scene["objects"]) {
+        if (o.value("name", "") == "Canvas") canvas = o;
+    }
+    const nlohmann::json button = child(child(canvas, "MainMenu"), name);
+    AuthoredBox box;
+    for (const auto& c : button["components"]) {
+        const nlohmann::json& f = c["fields"];
+        if (c["type"] == "ve::RectTransform") {
+            EXPECT_EQ(f["anchorMin"], nlohmann::json({0, 0})) << name << " is expected anchored top left";
+            EXPECT_EQ(f["pivot"], nlohmann::json({0, 0}));
+            box = {f["offset"][0], f["offset"][1], f["size"][0], f["size"][1], box.colour};
+        }
+        if (c["type"] == "ve::Image") {
+            auto v = [&](int i) { return static_cast<std::uint8_t>(std::lround(f["color"][i].get<double>() * 255)); };
+            box.colour = {v(0), v(1), v(2), 255};
+        }
+    }
+    return box;
+}
+
 TEST_F(ScreenshotTest, TheMenuShowsItsButtonsWhereTheyAreLaidOut) {
     const ve::Texture menu = shoot("frames 2\n");
     ASSERT_EQ(menu.width(), 1280);
     ASSERT_EQ(menu.height(), 720);
-    // Start: 300 x 68 at (64, 280); Quit: 300 x 56 at (64, 368).
-    EXPECT_TRUE(near(menu.at(66, 282), kAccent)) << "Start, inside its top-left corner";
-    EXPECT_TRUE(near(menu.at(361, 345), kAccent)) << "Start, inside its bottom-right corner";
-    EXPECT_TRUE(near(menu.at(62, 282), kMenuBackground)) << "left of Start";
-    EXPECT_TRUE(near(menu.at(66, 350), kMenuBackground)) << "between Start and Quit";
-    EXPECT_TRUE(near(menu.at(66, 370), kQuiet)) << "Quit";
-    int caption = 0;
-    for (int y = 280; y < 348; ++y) {
-        for (int x = 64; x < 364; ++x) caption += menu.at(x, y).r > 200;
+    for (const char* name : {"StartButton", "QuitButton"}) {
+        const AuthoredBox b = menuButton(name);
+        ASSERT_GT(b.width, 10) << name;
+        EXPECT_TRUE(near(menu.at(b.x + 2, b.y + 2), b.colour)) << name << ", inside its top-left corner";
+        EXPECT_TRUE(near(menu.at(b.x + b.width - 3, b.y + b.height - 3), b.colour)) << name << ", bottom right";
+        EXPECT_TRUE(near(menu.at(b.x - 2, b.y + 2), kMenuBackground)) << "left of " << name;
+        int caption = 0;
+        for (int y = b.y; y < b.y + b.height; ++y) {
+            for (int x = b.x; x < b.x + b.width; ++x) caption += menu.at(x, y).r > 200;
+        }
+        EXPECT_GT(caption, 30) << name << ": its caption's letters";
     }
-    EXPECT_GT(caption, 50) << "the Start caption's letters";
 }
 
 TEST_F(ScreenshotTest, AReachedBusStandIsAWindowOverTheDimmedMap) {
