@@ -15,6 +15,7 @@
 #include "platform/traffic.h"
 #include "platform/vehicle.h"
 #include "sdk/ground.h"
+#include "service_commands.h"
 
 namespace veltra_app {
 
@@ -103,6 +104,8 @@ void addGameCommands(Runner& runner) {
     runner.addCommand("profile", commandProfile);
     runner.addCommand("teleport", commandTeleport);
     runner.addCommand("drive", commandDrive);
+    installPackages();
+    addServiceCommands(runner);
     runner.addPrintState(haltState);
 }
 

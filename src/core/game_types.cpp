@@ -3,6 +3,7 @@
 #include "core/catalogue.h"
 #include "drive/quest_manager.h"
 #include "menu/menu_scene_manager.h"
+#include "services/google_admob_controller.h"
 #include "ui/go_to_scene.h"
 
 namespace Veltra {
@@ -11,6 +12,7 @@ void registerGameTypes() {
     registerCoreTypes();
     registerMenuTypes();
     registerDriveTypes();
+    registerServicesTypes();
     registerUiTypes();
 }
 

@@ -76,7 +76,7 @@ void World::guarded(Component& c, Fn&& fn) {
 // The frame. Every phase, in order:
 //   1. time: frame count, scaled and unscaled frame time, time since start
 //   2. start steps of components that became active and have not started
-//   3. work posted from other threads
+//   3. work posted from other threads, once every package's worker has run what it was given
 //   4. fixed steps by the accumulator: fixedUpdate, then the physics step and its trigger and
 //      collision reports (delivered after the step, never during it)
 //   5. input: key changes and button presses of this frame
@@ -128,12 +128,30 @@ void World::runStarts() {
     startQueue_.clear();
 }
 
-void World::runPostedWork() {
-    std::vector<std::function<void()>> work;
+void PostQueue::post(std::function<void()> work) {
+    const std::uint64_t lane = threads::currentLane();
+    std::lock_guard lock(mutex_);
+    lanes_[lane].push_back(std::move(work));
+}
+
+std::vector<std::function<void()>> PostQueue::take() {
+    std::map<std::uint64_t, std::vector<std::function<void()>>> lanes;
     {
-        std::lock_guard lock(postedMutex_);
-        work.swap(posted_);
+        std::lock_guard lock(mutex_);
+        lanes.swap(lanes_);
     }
+    std::vector<std::function<void()>> work;
+    for (auto& [lane, items] : lanes) {
+        for (auto& item : items) work.push_back(std::move(item));
+    }
+    return work;
+}
+
+void World::runPostedWork() {
+    // What the packages' threads were handed before this point is answered now, so what runs here
+    // is the same on every run with the same seed, however the threads were scheduled.
+    threads::waitForWorkers();
+    std::vector<std::function<void()>> work = posted_->take();
     for (auto& w : work) {
         try {
             w();
@@ -273,11 +291,6 @@ void World::runSceneChange() {
     const int index = pendingScene_;
     pendingScene_ = -1;
     buildScene(index);
-}
-
-void World::post(std::function<void()> work) {
-    std::lock_guard lock(postedMutex_);
-    posted_.push_back(std::move(work));
 }
 
 void World::keyEvent(Key key, bool down) {

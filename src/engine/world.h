@@ -8,6 +8,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,8 +23,22 @@
 #include "platform/reflect.h"
 #include "platform/result.h"
 #include "platform/routine.h"
+#include "platform/threads.h"
 
 namespace ve::detail {
+
+// Work posted for the main thread, kept by lane (see platform/threads.h) so that the order in
+// which it runs does not depend on how the threads that posted it were scheduled.
+class PostQueue final : public threads::MainThreadQueue {
+public:
+    void post(std::function<void()> work) override;
+    // Everything posted so far, lane by lane, each lane in the order posted.
+    std::vector<std::function<void()>> take();
+
+private:
+    std::mutex mutex_;
+    std::map<std::uint64_t, std::vector<std::function<void()>>> lanes_;
+};
 
 struct RoutineSlot {
     enum class Wait { None, Seconds, NextFrame, EndOfFrame, Condition, Routine };
@@ -77,7 +92,8 @@ public:
     void addFixedStepper(FixedStepper stepper) { fixedSteppers_.push_back(std::move(stepper)); }
     void setDrawCallback(std::function<void()> draw) { draw_ = std::move(draw); }
     // Work from other threads; it runs on the main thread early in the next frame.
-    void post(std::function<void()> work);
+    void post(std::function<void()> work) { posted_->post(std::move(work)); }
+    const std::shared_ptr<PostQueue>& mainThreadQueue() const { return posted_; }
     // Input for the next frame: key changes and presses (a tap on a button, for instance).
     void keyEvent(Key key, bool down);
     void queueInput(std::function<void()> action) { inputQueue_.push_back(std::move(action)); }
@@ -234,8 +250,7 @@ private:
 
     std::vector<FixedStepper> fixedSteppers_;
     std::function<void()> draw_;
-    std::mutex postedMutex_;
-    std::vector<std::function<void()>> posted_;
+    std::shared_ptr<PostQueue> posted_ = std::make_shared<PostQueue>();
     std::vector<std::function<void()>> inputQueue_;
     std::bitset<static_cast<std::size_t>(Key::Count)> keysDown_, keysUp_, keysHeld_, nextDown_, nextUp_;
     bool quitRequested_ = false;

@@ -38,6 +38,8 @@ public:
     static void reset();
 
     static std::string filePath();
+    // Everything in memory as one line of JSON, keys in order.
+    static std::string contentsAsJson();
 };
 
 }  // namespace ve

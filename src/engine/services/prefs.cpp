@@ -159,6 +159,11 @@ void Prefs::reset() {
     state.loaded = false;
 }
 
+std::string Prefs::contentsAsJson() {
+    std::unique_lock<std::mutex> lock;
+    return toJson(loadedStore(lock).entries).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 std::string Prefs::filePath() { return files::join(files::persistentDataPath(), kFileName); }
 
 }  // namespace ve
