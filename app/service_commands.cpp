@@ -7,8 +7,12 @@
 
 #include "platform/ads.h"
 #include "platform/prefs.h"
+#include "platform/push.h"
+#include "platform/review.h"
 #include "platform/threads.h"
 #include "sdk/ad_network.h"
+#include "sdk/push_service.h"
+#include "sdk/review_service.h"
 #include "services/google_admob_controller.h"
 
 namespace veltra_app {
@@ -77,6 +81,34 @@ ve::Result<void> commandAds(Runner& runner, const Runner::Args& args) {
     return ve::makeError(usage);
 }
 
+// review ok|error|never, review state
+ve::Result<void> commandReview(Runner& runner, const Runner::Args& args) {
+    auto* service = ve::sdk::SimulatedReviewService::installed();
+    if (!service) return ve::makeError("the simulated review service is not installed");
+    if (args.size() == 1 && args[0] == "state") {
+        ve::threads::waitForWorkers();
+        runner.print("review: " + compact(service->state()));
+        return {};
+    }
+    if (args.size() == 1) {
+        if (auto outcome = ve::sdk::reviewOutcomeFromName(args[0])) {
+            service->setOutcome(*outcome);
+            return {};
+        }
+    }
+    return ve::makeError("usage: review ok|error|never, review state");
+}
+
+// push: the push service's state as compact JSON.
+ve::Result<void> commandPush(Runner& runner, const Runner::Args& args) {
+    if (!args.empty()) return ve::makeError("usage: push");
+    auto* service = ve::sdk::SimulatedPushService::installed();
+    if (!service) return ve::makeError("the simulated push service is not installed");
+    ve::threads::waitForWorkers();
+    runner.print("push: " + compact(service->state()));
+    return {};
+}
+
 // prefs: the preference store as compact JSON.
 ve::Result<void> commandPrefs(Runner& runner, const Runner::Args& args) {
     if (!args.empty()) return ve::makeError("usage: prefs");
@@ -93,10 +125,16 @@ ve::Result<void> commandApp(Runner& runner, const Runner::Args& args) {
 
 }  // namespace
 
-void installPackages() { ve::ads::install(std::make_shared<ve::sdk::SimulatedAdNetwork>()); }
+void installPackages() {
+    ve::ads::install(std::make_shared<ve::sdk::SimulatedAdNetwork>());
+    ve::review::install(std::make_shared<ve::sdk::SimulatedReviewService>());
+    ve::push::install(std::make_shared<ve::sdk::SimulatedPushService>());
+}
 
 void addServiceCommands(Runner& runner) {
     runner.addCommand("ads", commandAds);
+    runner.addCommand("review", commandReview);
+    runner.addCommand("push", commandPush);
     runner.addCommand("prefs", commandPrefs);
     runner.addCommand("app", commandApp);
 }
