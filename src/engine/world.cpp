@@ -37,6 +37,7 @@ World::World() : previous_(g_current) {
 }
 
 World::~World() {
+    posted_->close();
     std::vector<SceneObject*> all = roots_;
     tearDown(all);
     for (auto& slot : routines_) {
@@ -130,8 +131,19 @@ void World::runStarts() {
 
 void PostQueue::post(std::function<void()> work) {
     const std::uint64_t lane = threads::currentLane();
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    if (closed_) {
+        lock.unlock();  // the work's captures are released outside the lock
+        return;
+    }
     lanes_[lane].push_back(std::move(work));
+}
+
+void PostQueue::close() {
+    std::map<std::uint64_t, std::vector<std::function<void()>>> dropped;
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    dropped.swap(lanes_);
 }
 
 std::vector<std::function<void()>> PostQueue::take() {

@@ -34,9 +34,13 @@ public:
     void post(std::function<void()> work) override;
     // Everything posted so far, lane by lane, each lane in the order posted.
     std::vector<std::function<void()>> take();
+    // The world is going: what is waiting is dropped, and so is whatever is posted from now on.
+    // (Posted work may hold what holds the queue; keeping it would keep both alive for good.)
+    void close();
 
 private:
     std::mutex mutex_;
+    bool closed_ = false;
     std::map<std::uint64_t, std::vector<std::function<void()>>> lanes_;
 };
 

@@ -115,14 +115,20 @@ ve::Routine MenuManagerBase::ShowInAppReview() {
     std::shared_ptr<ve::review::ReviewManager> manager = service->createManager();
     _reviewManager = manager;
     std::shared_ptr<ve::review::Operation> request = manager->requestReviewFlow();
-    co_await ve::waitUntil([request] { return request->isDone(); });
+    // Named awaitables whose conditions hold plain pointers (the operations stay alive in the
+    // locals): g++ 12 mishandles temporaries with non-trivial captures inside co_await.
+    const ve::review::Operation* requested = request.get();
+    ve::WaitUntil requestDone{[requested] { return requested->isDone(); }};
+    co_await requestDone;
     if (request->error() != 0 || !request->result()) co_return;
 
     const ve::review::ReviewInfo info = *request->result();
     _playReviewInfo = info;
     ve::log::message("ShowInAppReview");
     std::shared_ptr<ve::review::Operation> launch = manager->launchReviewFlow(info);
-    co_await ve::waitUntil([launch] { return launch->isDone(); });
+    const ve::review::Operation* launched = launch.get();
+    ve::WaitUntil launchDone{[launched] { return launched->isDone(); }};
+    co_await launchDone;
     // A routine started meanwhile may have put its own request here; that one is not ours to clear.
     if (_playReviewInfo == info) _playReviewInfo.reset();
 }
