@@ -8,6 +8,7 @@
 
 #include "core/data_saver.h"
 #include "core/game_types.h"
+#include "core/player.h"
 #include "drive/map_scene_manager.h"
 #include "drive/quest_point.h"
 #include "platform/files.h"
@@ -18,6 +19,8 @@
 #include "platform/vehicle.h"
 #include "sdk/ground.h"
 #include "service_commands.h"
+#include "world/pedestrians.h"
+#include "world/state_machine.h"
 
 namespace veltra_app {
 
@@ -28,7 +31,7 @@ using ve::runner::Runner;
 // profile: the profile file as compact JSON, or "none" when there is no file.
 ve::Result<void> commandProfile(Runner& runner, const Runner::Args& args) {
     if (!args.empty()) return ve::makeError("usage: profile");
-    const std::string path = DataSaver::PathOf("player");
+    const std::string path = DataSaver::PathOf(Veltra::kProfileFileName);
     if (!ve::files::fileExists(path)) {
         runner.print("profile: none");
         return {};
@@ -96,6 +99,34 @@ void haltState(const ve::SceneObject& object, nlohmann::ordered_json& state) {
     if (const auto* halt = object.getComponent<Veltra::QuestPoint>()) state["waiting"] = halt->WaitingPassengers();
 }
 
+nlohmann::ordered_json stateText(const FSM::State* state) {
+    return state ? nlohmann::ordered_json(state->ToString()) : nlohmann::ordered_json(nullptr);
+}
+
+std::string_view pathStatusName(ve::NavMeshPathStatus status) {
+    switch (status) {
+        case ve::NavMeshPathStatus::PathComplete: return "PathComplete";
+        case ve::NavMeshPathStatus::PathPartial: return "PathPartial";
+        case ve::NavMeshPathStatus::PathInvalid: return "PathInvalid";
+    }
+    return "PathInvalid";
+}
+
+// print of a state machine shows its state and the one before, as "[id][name]" or null; of a
+// wandering pedestrian its state, idle time left and its agent's path status.
+void worldState(const ve::SceneObject& object, nlohmann::ordered_json& state) {
+    if (const auto* machine = object.getComponent<FSM::StateMachine>()) {
+        state["state"] = stateText(machine->current());
+        state["previousState"] = stateText(machine->previous());
+    }
+    if (const auto* wanderer = object.getComponent<VeryBasicWanderAI>()) {
+        state["curState"] = VeryBasicWanderAI::StateName(wanderer->curState);
+        state["waitTimer"] = std::round(static_cast<double>(wanderer->waitTimer) * 1000.0) / 1000.0;
+        const ve::NavMeshAgent* agent = wanderer->Agent();
+        state["pathStatus"] = agent ? nlohmann::ordered_json(pathStatusName(agent->pathStatus())) : nullptr;
+    }
+}
+
 }  // namespace
 
 void registerGameTypes() {
@@ -113,6 +144,7 @@ void addGameCommands(Runner& runner) {
     installPackages();
     addServiceCommands(runner);
     runner.addPrintState(haltState);
+    runner.addPrintState(worldState);
 }
 
 }  // namespace veltra_app

@@ -5,6 +5,7 @@
 #include "menu/menu_scene_manager.h"
 #include "services/google_admob_controller.h"
 #include "ui/go_to_scene.h"
+#include "world/world_types.h"
 
 namespace Veltra {
 
@@ -14,6 +15,7 @@ void registerGameTypes() {
     registerDriveTypes();
     registerServicesTypes();
     registerUiTypes();
+    registerWorldTypes();
 }
 
 }  // namespace Veltra

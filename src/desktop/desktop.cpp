@@ -9,6 +9,7 @@
 #include "desktop/frontend.h"
 #include "sdk/ad_network.h"
 #include "sdk/review_service.h"
+#include "desktop/gallery_window.h"
 #include "engine/content/content.h"
 #include "engine/content/store.h"
 #include "platform/files.h"
@@ -112,6 +113,7 @@ int playWindow(ve::Engine& world, ve::runner::Runner& runner, const WindowOption
         Frontend frontend(world, renderer, &fonts, &sounds);
         frontend.setSkipUnchangedFrames(true);
         holdForThePlayer();
+        WindowGallery gallery(options.askForPicturePath);
         runner.startFirstScene();
         SDL_RenderPresent(renderer);
         FramePacer pacer(kFrameTime);
@@ -120,9 +122,10 @@ int playWindow(ve::Engine& world, ve::runner::Runner& runner, const WindowOption
             SDL_Event event;
             while (SDL_PollEvent(&event)) {
                 if (event.type == SDL_QUIT) closed = true;
-                frontend.handleEvent(event);
+                if (!gallery.handleEvent(event)) frontend.handleEvent(event);
             }
             if (closed) break;
+            gallery.poll();
             world.frame(kFrameTime);
             if (frontend.drewLastFrame()) SDL_RenderPresent(renderer);
             pacer.wait();

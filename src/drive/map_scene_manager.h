@@ -21,8 +21,6 @@ namespace Veltra {
 
 class MapSceneManager : public ve::Component {
 public:
-    static constexpr const char* kProfileFileName = "player";
-
     // The registered manager of the running map scene, or null.
     static MapSceneManager* Instance() { return _instance.get(); }
 

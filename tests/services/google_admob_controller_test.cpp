@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "services_fixture.h"
+#include "support/temp_dir.h"
 
 namespace Veltra::servicestest {
 namespace {
@@ -206,6 +210,18 @@ TEST_F(ControllerTest, ABoundPurposeOutsideTheEnumerationIsRefused) {
     arg.number = 1;
     op->invoke(*controller, arg);
     EXPECT_EQ(controller->CurrentAdEventType(), AdEventType::DAMAGE);
+}
+
+TEST_F(ControllerTest, SettingsWithAMisspeltKeyAreReportedAndLoadNothing) {
+    test::TempDir content;
+    std::filesystem::create_directories(content.path() + "/settings");
+    std::ofstream(content.path() + "/settings/ads.json") << R"({"interstitialAdUnitID": "x"})";
+    ve::content::store(world).setDirectory(content.path());
+    world.createObject("Ads")->addComponent<GoogleAdMobController>();
+    frames(3);
+    EXPECT_TRUE(log.containsPrefix(LogKind::Error, "The advertising settings could not be read (settings/ads.json: "
+                                                   "unknown key \"interstitialAdUnitID\")"));
+    EXPECT_EQ(events->take(), (Lines{"FailedToLoad FUEL", "FailedToLoad FUEL"}));
 }
 
 }  // namespace

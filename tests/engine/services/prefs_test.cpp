@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/services/temp_dir.h"
 #include "platform/files.h"
 #include "support/log_capture.h"
+#include "support/temp_dir.h"
 
 namespace ve {
 namespace {
