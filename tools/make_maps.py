@@ -165,6 +165,17 @@ def window_panel(name, message, buttons=(), id=None, size=(520, 240)):
     return node
 
 
+# Shown by the scene's manager while progress cannot be saved; a banner, so the drive goes on.
+SAVE_PROBLEM = ("Progress cannot be saved right now (is the disk full, or the data folder read-only?). "
+                "The game tries again at every change and keeps your last saved progress.")
+
+
+def save_problem():
+    return obj("SaveProblem", id="saveProblem", active=False,
+               components=[at("top", (70, 16), (540, 76)), image(DAMAGE)], children=[
+                   label("Message", SAVE_PROBLEM, stretch(16, 8, 16, 8), size=16, color=INK)])
+
+
 def hud(grid):
     """The map screen: the menu button and the money top left, the minimap top right, the
     dashboard bottom left, the action buttons bottom right, panels as windows in the middle."""
@@ -203,6 +214,7 @@ def hud(grid):
             id="minimap")]),
         window_panel("StandReachedPanel", "Bus stand reached", id="standPanel", buttons=[
             button("BackButton", "back", "LoadManiMenu", "Back to the menu")]),
+        save_problem(),
         window_panel("TankEmptyPanel", "The tank is empty"),
         window_panel("FullDamagePanel", "The bus is wrecked"),
     ])
@@ -378,6 +390,7 @@ def scene(layout):
             "vehicleListSO": {"asset": "Catalogue/Vehicles"},
             "passengerListSO": {"asset": "Catalogue/Passengers"},
             "StandReachedCanves": ref("standPanel"),
+            "SaveProblemPanel": ref("saveProblem"),
         })]),
         obj("SpawnPoint", position=layout["spawn"][0], rotation=[0, layout["spawn"][1], 0], id="spawnPoint"),
         obj("QuestManager", components=[comp("QuestManager", {

@@ -58,6 +58,9 @@ protected:
 private:
     // Shows the player why the menu cannot work with a profile, in place of the menu screens.
     void showProfileProblem(const std::string& message);
+    // The first profile, made and saved when there is none yet.
+    void CreatePlayer();
+    void ShowSaveProblem(bool show);
 
     int initialMoney = 0;
     std::optional<Player> currPlayer;
@@ -67,6 +70,8 @@ private:
     ve::ObjectRef ProfileProblemPanel;
     ve::Ref<ve::Text> ProfileProblemText;
     ve::ObjectRef MenuScreens;
+    // Shown while progress cannot be saved: the folder cannot be written, or the last save failed.
+    ve::ObjectRef SaveProblemPanel;
     // The review manager of the last started review routine, and the information of a request
     // whose launch has not finished. Each routine also keeps its own, so routines that overlap
     // never launch with each other's request.
@@ -97,6 +102,7 @@ void MenuManagerBase::describeShared(ve::TypeBuilder<T>& t) {
         .field("ProfileProblemPanel", &MenuManagerBase::ProfileProblemPanel)
         .field("ProfileProblemText", &MenuManagerBase::ProfileProblemText)
         .field("MenuScreens", &MenuManagerBase::MenuScreens)
+        .field("SaveProblemPanel", &MenuManagerBase::SaveProblemPanel)
         .operation("InitPlayer", &MenuManagerBase::InitPlayer)
         .operation("SaveData", &MenuManagerBase::SaveData)
         .operation("DeletePlayerData", &MenuManagerBase::DeletePlayerData)
