@@ -30,16 +30,6 @@ void MapData::describe(ve::TypeBuilder<MapData>& t) {
         .field("Cost", &MapData::Cost);
 }
 
-void registerCoreTypes() {
-    ve::types().add<VehicleData>("Veltra::VehicleData");
-    ve::types().add<MapData>("Veltra::MapData");
-    ve::types().add<VehicleList>("VehicleList");
-    ve::types().add<PassengerList>("PassengerList");
-    ve::types().add<MapContainer>("MapContainer");
-    ve::types().add<MainMenu>("MainMenu");
-    ve::types().add<GarageStats>("GarageStats");
-}
-
 }  // namespace Veltra
 
 void VehicleList::describe(ve::TypeBuilder<VehicleList>& t) {

@@ -60,16 +60,6 @@ void PickUpBtnHandler::describe(ve::TypeBuilder<PickUpBtnHandler>& t) {
         .operation("OnPressFuel", &PickUpBtnHandler::OnPressFuel);
 }
 
-void registerDriveTypes() {
-    ve::types().add<MapSceneManager>("Veltra::MapSceneManager");
-    ve::types().add<StandChecker>("Veltra::StandChecker");
-    ve::types().add<VehicleSpawner>("VehicleSpawner");
-    ve::types().add<QuestPoint>("Veltra::QuestPoint");
-    ve::types().add<QuestManager>("QuestManager");
-    ve::types().add<PickUpBtnHandler>("Veltra::PickUpBtnHandler");
-    ve::types().add<ShedPoint>("ShedPoint");
-}
-
 }  // namespace Veltra
 
 void QuestManager::awake() {

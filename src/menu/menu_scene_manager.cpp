@@ -183,9 +183,4 @@ void MenuSceneManager::describe(ve::TypeBuilder<MenuSceneManager>& t) {
 
 void TestManager::describe(ve::TypeBuilder<TestManager>& t) { describeShared(t); }
 
-void registerMenuTypes() {
-    ve::types().add<MenuSceneManager>("Veltra::MenuSceneManager");
-    ve::types().add<TestManager>("Veltra::TestManager");
-}
-
 }  // namespace Veltra

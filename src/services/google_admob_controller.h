@@ -111,7 +111,3 @@ private:
     std::vector<std::uint64_t> rewardedOnScreen_;
     std::uint64_t rewardedSerial_ = 0;
 };
-
-namespace Veltra {
-void registerServicesTypes();
-}

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game_types.h"
+#include "game_types.h"
 #include "engine/content/content.h"
 #include "engine/content/store.h"
 #include "engine/world.h"

@@ -1,3 +1,5 @@
+#include "services/services_types.h"
+
 #include "services/google_admob_controller.h"
 #include "services/one_signal_manager.h"
 

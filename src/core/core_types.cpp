@@ -1,0 +1,17 @@
+#include "core/core_types.h"
+
+#include "core/catalogue.h"
+
+namespace Veltra {
+
+void registerCoreTypes() {
+    ve::types().add<VehicleData>("Veltra::VehicleData");
+    ve::types().add<MapData>("Veltra::MapData");
+    ve::types().add<VehicleList>("VehicleList");
+    ve::types().add<PassengerList>("PassengerList");
+    ve::types().add<MapContainer>("MapContainer");
+    ve::types().add<MainMenu>("MainMenu");
+    ve::types().add<GarageStats>("GarageStats");
+}
+
+}  // namespace Veltra

@@ -1,0 +1,12 @@
+#include "menu/menu_types.h"
+
+#include "menu/menu_scene_manager.h"
+
+namespace Veltra {
+
+void registerMenuTypes() {
+    ve::types().add<MenuSceneManager>("Veltra::MenuSceneManager");
+    ve::types().add<TestManager>("Veltra::TestManager");
+}
+
+}  // namespace Veltra
