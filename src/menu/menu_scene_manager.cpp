@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 #include "core/data_saver.h"
 #include "platform/files.h"
@@ -95,6 +96,43 @@ void MenuManagerBase::SaveData() {
 void MenuManagerBase::DeletePlayerData() {
     if (!currPlayer) return;
     CreatePlayer();
+}
+
+void MenuManagerBase::GarageUpdate(GarageUpdateType gut, const Vehicle& veh) {
+    if (!currPlayer) return;
+    std::vector<Vehicle>& owned = currPlayer->GetPlayerVehicleList();
+    auto record = std::find_if(owned.begin(), owned.end(),
+                               [&veh](const Vehicle& v) { return v.GetVehicleId() == veh.GetVehicleId(); });
+    if (record == owned.end()) {
+        ve::log::error("Garage: vehicle " + std::to_string(veh.GetVehicleId()) + " is not owned; nothing upgraded");
+        return;
+    }
+    const int cost = record->GetVehicleUpdateCost();
+    if (cost < 0) {
+        ve::log::error("Garage: vehicle " + std::to_string(veh.GetVehicleId()) + " has a negative upgrade price (" +
+                       std::to_string(cost) + "); nothing upgraded");
+        return;
+    }
+    switch (gut) {
+        case GarageUpdateType::EnginePower:
+            record->IncrementVehicleEngineLevel(1);
+            record->AddVehicleEngine(10);
+            break;
+        case GarageUpdateType::Brakes:
+            record->IncrementVehicleBrakesLevel(1);
+            record->AddVehicleBrakes(10);
+            break;
+        case GarageUpdateType::Handling:
+            record->IncrementVehicleHandlingLevel(1);
+            record->AddVehicleHandling(10);
+            break;
+        default:
+            // Charging for an upgrade that changes nothing would take the player's money for free.
+            ve::log::error("Garage: unknown upgrade " + std::to_string(static_cast<int>(gut)) + "; nothing charged");
+            return;
+    }
+    currPlayer->ReduceMoney(cost);
+    SaveData();
 }
 
 void MenuManagerBase::SceneLoader(std::string sceneName) { ve::scenes::load(sceneName); }
