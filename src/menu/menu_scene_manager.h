@@ -2,6 +2,7 @@
 // The menu scene's manager: loads the profile (or makes the first one), counts launches, and
 // carries out what the menu screens ask for: purchases, saving, resetting, loading a map scene.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,9 +11,14 @@
 #include "core/player.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
+#include "platform/review.h"
+#include "platform/routine.h"
 #include "platform/widgets.h"
 
 namespace Veltra {
+
+// The kind of one garage upgrade.
+enum class GarageUpdateType : std::int32_t { EnginePower = 0, Brakes = 1, Handling = 2 };
 
 // Everything the menu manager and the alternate shop's manager share.
 class MenuManagerBase : public ve::Component {
@@ -28,6 +34,9 @@ public:
     void BuyMap(const MapData& mapData);
     void SaveData();
     void DeletePlayerData();
+    // One upgrade step of the profile's own record of veh's vehicle, paid and saved. The screens
+    // check the money and the level first; this refuses only what would charge for nothing.
+    void GarageUpdate(GarageUpdateType gut, const Vehicle& veh);
     void SceneLoader(std::string sceneName);
     void ExitGame();
     // Reads the profile and keeps nothing of it.
@@ -36,11 +45,22 @@ public:
     int GetGameRunCount() const;
     void IncrementGameRunCount();
 
+    // The store's rating dialog: asked for by itself on these visits of the menu (the count
+    // includes the current one), or whenever a control calls ShowReviewWindow or RequestReview.
+    static constexpr int kReviewVisits[] = {3, 7, 20};
+    // The review routine, made but not started.
+    ve::Routine ShowInAppReview();
+    void ShowReviewWindow();
+    void RequestReview();
+    // The menu's advertisement hook: an interstitial on about every second call.
+    void ShowInterstitialAd();
+
     template <class T>
     static void describeShared(ve::TypeBuilder<T>& t);
 
 protected:
     void awake() override;
+    void start() override;
 
 private:
     // Shows the player why the menu cannot work with a profile, in place of the menu screens.
@@ -59,6 +79,11 @@ private:
     ve::ObjectRef MenuScreens;
     // Shown while progress cannot be saved: the folder cannot be written, or the last save failed.
     ve::ObjectRef SaveProblemPanel;
+    // The review manager of the last started review routine, and the information of a request
+    // whose launch has not finished. Each routine also keeps its own, so routines that overlap
+    // never launch with each other's request.
+    std::shared_ptr<ve::review::ReviewManager> _reviewManager;
+    std::optional<ve::review::ReviewInfo> _playReviewInfo;
 };
 
 class MenuSceneManager : public MenuManagerBase {
@@ -89,7 +114,10 @@ void MenuManagerBase::describeShared(ve::TypeBuilder<T>& t) {
         .operation("SceneLoader", &MenuManagerBase::SceneLoader)
         .operation("ExitGame", &MenuManagerBase::ExitGame)
         .operation("LoadData", &MenuManagerBase::LoadData)
-        .operation("IncrementGameRunCount", &MenuManagerBase::IncrementGameRunCount);
+        .operation("IncrementGameRunCount", &MenuManagerBase::IncrementGameRunCount)
+        .operation("ShowReviewWindow", &MenuManagerBase::ShowReviewWindow)
+        .operation("RequestReview", &MenuManagerBase::RequestReview)
+        .operation("ShowInterstitialAd", &MenuManagerBase::ShowInterstitialAd);
 }
 
 }  // namespace Veltra

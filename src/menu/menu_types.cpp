@@ -1,12 +1,17 @@
 #include "menu/menu_types.h"
 
+#include "menu/main_menu_handler.h"
 #include "menu/menu_scene_manager.h"
+#include "menu/shop_canves_handler.h"
 
 namespace Veltra {
 
 void registerMenuTypes() {
     ve::types().add<MenuSceneManager>("Veltra::MenuSceneManager");
     ve::types().add<TestManager>("Veltra::TestManager");
+    ve::types().add<MainMenuHandler>("Veltra::MainMenuHandler");
+    ve::types().add<ShopCanvesHandler>("Veltra::ShopCanvesHandler");
+    ve::types().add<VehicleContainer>("Veltra::VehicleContainer");
 }
 
 }  // namespace Veltra
