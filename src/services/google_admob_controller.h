@@ -80,6 +80,7 @@ private:
     ve::ads::AdRequest CreateAdRequest() const;
     // Called on the SDK's thread: reads only what awake set and posts the rest.
     void HandleInitCompleteAction(const ve::ads::InitializationStatus& status);
+    ve::ads::AdCallbacks LoadAndOpenCallbacks();
     ve::ads::AdCallbacks InterstitialCallbacks();
     ve::ads::AdCallbacks RewardedCallbacks(std::uint64_t serial);
     void Raise(ve::Event<AdEventType>& event, std::string_view eventName);
