@@ -91,11 +91,11 @@ private:
     void ShowRewardedAdByEventTypeNumber(int eventType);
 
     ve::ads::AdHandle appOpenAd;
-    ve::ads::AdHandle bannerView;
+    [[maybe_unused]] ve::ads::AdHandle bannerView;  // the game has no banner
     ve::ads::AdHandle interstitialAd;
     ve::ads::AdHandle rewardedAd;
     ve::ads::AdHandle rewardedInterstitialAd;
-    float deltaTime = 0.0f;
+    [[maybe_unused]] float deltaTime = 0.0f;
     bool isShowingAppOpenAd = false;
     bool showFpsMeter = true;
     ve::Ref<ve::Text> fpsMeter;
