@@ -67,6 +67,22 @@ def button(name, target, operation, caption, active=True, id=None):
     return node
 
 
+def panel(name, id, message, buttons):
+    """A window over the map: a plain message and its buttons, hidden until the game shows it."""
+    return obj(name, id=id, active=False, children=[obj("Message", components=[text(message)])] + buttons)
+
+
+def labelled_slider(name, label, id, value):
+    """A gauge from 0 to 1 with its caption beside it."""
+    return obj(name, components=[comp("ve::Slider", {"minValue": 0, "maxValue": 1, "value": value}, id=id)],
+               children=[obj("Label", components=[text(label)])])
+
+
+def ad_button(name, id, caption):
+    """A button whose presses the advertisement handler listens to in code."""
+    return obj(name, components=[comp("ve::Button", id=id)], children=[obj("Caption", components=[text(caption)])])
+
+
 def trigger(size):
     return comp("ve::BoxCollider", {"isTrigger": True, "size": size})
 
@@ -157,6 +173,15 @@ def scene(layout):
             "speed": 7.0,
             "activeRadius": 150.0,
         }, id="traffic")], children=[obj("Waypoints", id="waypoints", children=waypoints)]),
+        obj("SceneController", components=[
+            comp("SceneController", {
+                "TankEmptyCanves": ref("tankEmptyPanel"),
+                "FullDamageCanves": ref("fullDamagePanel"),
+                "fuelSlider": cref("fuelGauge"),
+            }, id="sceneController"),
+            comp("AdButtonHandler", {"fuelAdBtn": cref("fuelAdBtn"), "damageAdBtn": cref("damageAdBtn")}),
+            comp("AdHandler"),
+        ]),
         obj("Canvas", components=[comp("GoToScene", id="back")], children=[
             obj("MoneyText", components=[text("Earn fares at the halts", id="moneyText")]),
             button("MenuButton", "back", "LoadManiMenu", "Menu"),
@@ -169,8 +194,7 @@ def scene(layout):
                 obj("Dashboard", components=[comp("ve::VehicleDashboard", {
                     "speedText": cref("speedText"), "damageSlider": cref("damageSlider")})], children=[
                     obj("Speed", components=[text("0", id="speedText")]),
-                    obj("Damage", components=[comp("ve::Slider", {"minValue": 0, "maxValue": 1, "value": 0},
-                                                   id="damageSlider")]),
+                    labelled_slider("Damage", "Damage", "damageSlider", 0),
                 ]),
                 # Driven with the keyboard: arrows or WASD, Space to brake.
                 obj("ControlPanel", components=[comp("ve::VehicleControlPanel", id="controls")]),
@@ -181,8 +205,18 @@ def scene(layout):
             obj("StandReachedPanel", id="standPanel", active=False, children=[
                 obj("Message", components=[text("Bus stand reached")]),
                 button("BackButton", "back", "LoadManiMenu", "Back to the menu")]),
-            obj("TankEmptyPanel", active=False, children=[obj("Message", components=[text("The tank is empty")])]),
-            obj("FullDamagePanel", active=False, children=[obj("Message", components=[text("The bus is wrecked")])]),
+            labelled_slider("FuelGauge", "Fuel", "fuelGauge", 1),
+            panel("TankEmptyPanel", "tankEmptyPanel",
+                  "The tank is empty. Watch an advertisement for a full tank, or leave the run.", [
+                      ad_button("AdButton", "fuelAdBtn", "Watch an ad: full tank"),
+                      button("MenuButton", "sceneController", "MainMenu", "Back to the menu"),
+                      button("RestartButton", "sceneController", "RestartScene", "Restart the map"),
+                  ]),
+            panel("FullDamagePanel", "fullDamagePanel",
+                  "The bus is wrecked. Watch an advertisement for a repair, or leave the run.", [
+                      ad_button("AdButton", "damageAdBtn", "Watch an ad: repair the bus"),
+                      button("MenuButton", "sceneController", "MainMenu", "Back to the menu"),
+                  ]),
         ]),
     ]
     return {"objects": objects}

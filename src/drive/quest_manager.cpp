@@ -2,6 +2,7 @@
 
 #include "drive/map_scene_manager.h"
 #include "drive/quest_point.h"
+#include "drive/scene_controller.h"
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/physics.h"
@@ -68,6 +69,7 @@ void registerDriveTypes() {
     ve::types().add<QuestManager>("QuestManager");
     ve::types().add<PickUpBtnHandler>("Veltra::PickUpBtnHandler");
     ve::types().add<ShedPoint>("ShedPoint");
+    registerSceneControllerTypes();
 }
 
 }  // namespace Veltra

@@ -143,4 +143,34 @@ TEST_F(ProgramTest, DemoDriveEndsInTheMenuWithTheFaresSaved) {
     EXPECT_EQ(r.lines[r.lines.size() - 2], "scene: MenuScene 0");
 }
 
+// A profile written by the script, a bus with one second of fuel, a wreck, and the way home.
+TEST_F(ProgramTest, EmptyTankAndWreckShowTheirPanelsAndTheMenuButtonLeaves) {
+    const std::string profile =
+        R"({\"PlayerName\":\"player\",\"PlayerMoney\":50,\"currentVehicle\":1,\"currentMap\":1,)"
+        R"(\"vehiclesOwned\":[{\"VehicleName\":\"City Hopper\",\"VehicleId\":1,\"GasCapacity\":1}],)"
+        R"(\"mapsOwned\":[{\"MapName\":\"Harbour Town\",\"MapCodeName\":\"HarbourTown\",\"MapId\":1}]})";
+    ProgramRun r = run("profile set \"" + profile +
+                       "\"\n"
+                       "press Canvas/MainMenu/StartButton\nframes 2\nprint SceneController\n"
+                       "wait 1.1\nprint SceneController\nprint Canvas/TankEmptyPanel\n"
+                       "hit 1000\nprint Canvas/FullDamagePanel\n"
+                       "press Canvas/TankEmptyPanel/MenuButton\nframes 1\nscene\n");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.lastJson("print: SceneController ")["tankEmpty"], true);
+    EXPECT_EQ(r.lastJson("print: SceneController ")["fuelRemaining"], 0.0);
+    EXPECT_EQ(r.lastJson("print: Canvas/TankEmptyPanel ")["active"], true);
+    EXPECT_EQ(r.lastJson("print: Canvas/FullDamagePanel ")["active"], true);
+    EXPECT_TRUE(r.has("log: Full damaged"));
+    EXPECT_TRUE(r.has("scene: MenuScene 0"));
+}
+
+TEST_F(ProgramTest, ProfileSetRefusesWhatIsNoProfileAndLeavesTheFile) {
+    ProgramRun first = run("profile\n");
+    const std::string before = readFile(profilePath());
+    ProgramRun r = run("profile set \"{\\\"PlayerMoney\\\": \\\"lots\\\"}\"\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.indexOf("script: line 1: not a profile: "), std::string::npos);
+    EXPECT_EQ(readFile(profilePath()), before);
+}
+
 }  // namespace
