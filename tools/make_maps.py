@@ -151,6 +151,13 @@ def scene(layout):
             "vehicleListSO": {"asset": "Catalogue/Vehicles"},
             "passengerListSO": {"asset": "Catalogue/Passengers"},
             "StandReachedCanves": ref("standPanel"),
+        }, id="mapSceneManager")]),
+        obj("AchievementManager", components=[comp("Veltra::AchievementManager", {
+            "achievementList": {"asset": "Catalogue/Achievements"},
+            "profileKeeper": cref("mapSceneManager"),
+            "countTimeDriven": True,
+            "wonToast": ref("achievementToast"),
+            "wonToastText": cref("achievementToastText"),
         })]),
         obj("SpawnPoint", position=layout["spawn"][0], rotation=[0, layout["spawn"][1], 0], id="spawnPoint"),
         obj("QuestManager", components=[comp("QuestManager", {
@@ -206,6 +213,8 @@ def scene(layout):
                 obj("Message", components=[text("Bus stand reached")]),
                 button("BackButton", "back", "LoadManiMenu", "Back to the menu")]),
             labelled_slider("FuelGauge", "Fuel", "fuelGauge", 1),
+            obj("AchievementToast", id="achievementToast", active=False, children=[
+                obj("Message", components=[text("", id="achievementToastText")])]),
             panel("TankEmptyPanel", "tankEmptyPanel",
                   "The tank is empty. Watch an advertisement for a full tank, or leave the run.", [
                       ad_button("AdButton", "fuelAdBtn", "Watch an ad: full tank"),

@@ -1,5 +1,7 @@
 #include "core/catalogue.h"
 
+#include "core/achievements.h"
+
 namespace Veltra {
 
 Vehicle VehicleData::GetVehicleObject() const {
@@ -38,6 +40,7 @@ void registerCoreTypes() {
     ve::types().add<MapContainer>("MapContainer");
     ve::types().add<MainMenu>("MainMenu");
     ve::types().add<GarageStats>("GarageStats");
+    registerAchievementTypes();
 }
 
 }  // namespace Veltra

@@ -59,6 +59,7 @@ void MenuManagerBase::BuyVehicle(const VehicleData& vehicleData) {
     currPlayer->ReduceMoney(vehicleData.GetVehicleCost());
     currPlayer->AddToPlayerVehicleList(vehicleData.GetVehicleObject());
     SaveData();
+    AchievementManager::Count(AchievemenType::MoneySpent, vehicleData.GetVehicleCost());
 }
 
 void MenuManagerBase::BuyMap(const MapData& mapData) {
@@ -66,6 +67,7 @@ void MenuManagerBase::BuyMap(const MapData& mapData) {
     currPlayer->ReduceMoney(mapData.GetMapCost());
     currPlayer->AddToPlayerMapList(mapData.GetMapObject());
     SaveData();
+    AchievementManager::Count(AchievemenType::MoneySpent, mapData.GetMapCost());
 }
 
 void MenuManagerBase::SaveData() {
@@ -77,6 +79,7 @@ void MenuManagerBase::SaveData() {
 void MenuManagerBase::DeletePlayerData() {
     if (!currPlayer) return;
     InitPlayer();
+    AchievementManager::ClearProgress();
 }
 
 void MenuManagerBase::SceneLoader(std::string sceneName) { ve::scenes::load(sceneName); }

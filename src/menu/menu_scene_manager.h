@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/achievements.h"
 #include "core/catalogue.h"
 #include "core/player.h"
 #include "platform/object.h"
@@ -15,7 +16,7 @@
 namespace Veltra {
 
 // Everything the menu manager and the alternate shop's manager share.
-class MenuManagerBase : public ve::Component {
+class MenuManagerBase : public ve::Component, public ProfileKeeper {
 public:
     static constexpr const char* kProfileFileName = "player";
     static constexpr const char* kRunCountKey = "gameRunCount";
@@ -33,6 +34,9 @@ public:
     void ExitGame();
     // Reads the profile and keeps nothing of it.
     void LoadData();
+
+    Player* KeptProfile() override { return getCurrentPlayer(); }
+    void KeptProfileChanged() override { SaveData(); }
 
     int GetGameRunCount() const;
     void IncrementGameRunCount();

@@ -141,6 +141,9 @@ TEST_F(ProgramTest, DemoDriveEndsInTheMenuWithTheFaresSaved) {
     EXPECT_EQ(profile["PlayerMoney"], lastLabel);
     EXPECT_GE(lastLabel, 1000);
     EXPECT_EQ(r.lines[r.lines.size() - 2], "scene: MenuScene 0");
+    // The first achievements come within this first short drive, their prizes in the money.
+    EXPECT_FALSE(profile["achievements"].empty());
+    EXPECT_TRUE(r.has("log: Achievement won : Behind The Wheel"));
 }
 
 // A profile written by the script, a bus with one second of fuel, a wreck, and the way home.
