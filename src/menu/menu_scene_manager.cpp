@@ -1,6 +1,7 @@
 #include "menu/menu_scene_manager.h"
 
 #include "core/data_saver.h"
+#include "menu/achievements_screen.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -111,6 +112,7 @@ void TestManager::describe(ve::TypeBuilder<TestManager>& t) { describeShared(t);
 void registerMenuTypes() {
     ve::types().add<MenuSceneManager>("Veltra::MenuSceneManager");
     ve::types().add<TestManager>("Veltra::TestManager");
+    registerAchievementScreenTypes();
 }
 
 }  // namespace Veltra
