@@ -1,5 +1,7 @@
 #include "game_setup.h"
 
+#include "gallery_commands.h"
+
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -162,6 +164,7 @@ void addGameCommands(Runner& runner) {
     runner.addCommand("teleport", commandTeleport);
     runner.addCommand("drive", commandDrive);
     runner.addCommand("hit", commandHit);
+    addGalleryCommands(runner);
     runner.addPrintState(haltState);
     runner.addPrintState(sceneControllerState);
 }

@@ -8,10 +8,10 @@ runs="${1:-100000}"
 ./scripts/install-deps.sh
 jobs="$(nproc 2>/dev/null || echo 2)"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs" --target fuzz_profile fuzz_png fuzz_script
+cmake --build --preset fuzz -j "$jobs" --target fuzz_profile fuzz_png fuzz_script fuzz_jpeg
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-for target in profile png script; do
+for target in profile png script jpeg; do
     # New inputs go to a scratch copy, never into the repository's seeds.
     mkdir -p "$work/$target"
     cp fuzz/corpus/"$target"/* "$work/$target/"

@@ -1,6 +1,7 @@
 #include "drive/map_scene_manager.h"
 
 #include "core/data_saver.h"
+#include "core/livery_files.h"
 #include "platform/files.h"
 #include "platform/image.h"
 #include "platform/log.h"
@@ -12,17 +13,6 @@ namespace Veltra {
 namespace {
 
 bool isPlayerVehicle(const ve::Collider& collider) { return collider.object().compareTag("Vehicle"); }
-
-// Reads a stored livery image into a fresh texture, the way the livery screen wrote it.
-ve::Result<std::shared_ptr<ve::Texture>> readLivery(const std::string& path) {
-    auto bytes = ve::files::readAllBytes(path);
-    if (!bytes) return bytes.error();
-    // The texture takes the image's own size. Bytes that are no image count as no file: a blank
-    // texture would paint over the bus's own livery.
-    auto texture = std::make_shared<ve::Texture>(2024, 2024);
-    if (auto decoded = texture->loadPng(*bytes); !decoded) return decoded.error();
-    return texture;
-}
 
 }  // namespace
 
@@ -85,19 +75,18 @@ void MapSceneManager::SpawnVehicle() {
 
 void MapSceneManager::MaterialInit() {
     const auto* data = playerVehicle ? playerVehicle->getComponent<VehicleData>() : nullptr;
-    const std::string id = data ? std::to_string(data->GetVehicleId()) : std::string("0");
-    const std::string dir = ve::files::persistentDataPath();
+    const int id = data ? data->GetVehicleId() : 0;
 
-    auto body = readLivery(ve::files::join(dir, "body_texture_" + id + ".png"));
+    auto body = ReadLivery(LiveryPath(LiveryLayer::Body, id));
     if (body && data && data->GetBodyMat()) {
         data->GetBodyMat()->setMainTexture(*body);
     } else {
         ve::log::message("file not found");
     }
 
-    const std::string stickerPath = ve::files::join(dir, "sticker_texture_" + id + ".png");
+    const std::string stickerPath = LiveryPath(LiveryLayer::Sticker, id);
     ve::log::message(stickerPath);
-    auto sticker = readLivery(stickerPath);
+    auto sticker = ReadLivery(stickerPath);
     if (sticker && data && data->GetStickerMat()) {
         data->GetStickerMat()->setMainTexture(*sticker);
     } else {

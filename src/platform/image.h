@@ -27,10 +27,18 @@ struct Rgba8 {
 };
 static_assert(sizeof(Rgba8) == 4, "pixels are handed to codecs as packed RGBA bytes");
 
-// PNG files larger than this are refused before any pixel memory is allocated: a few hundred bytes
-// of hostile header must not be able to ask for gigabytes.
-inline constexpr std::uint32_t kMaxPngSide = 8192;
-inline constexpr std::size_t kMaxPngDecodedBytes = std::size_t{64} << 20;  // e.g. 4096 x 4096 RGBA
+// The one size limit of stored images: a picked photo is scaled down to at most this many pixels a
+// side before it is stored, and every PNG reader accepts that size, so a stored livery always loads
+// again. Larger PNG files are refused before any pixel memory is allocated: a few hundred bytes of
+// hostile header must not be able to ask for gigabytes.
+inline constexpr int kMaxImageSide = 8096;
+inline constexpr std::uint32_t kMaxPngSide = kMaxImageSide;
+inline constexpr std::size_t kMaxPngDecodedBytes = std::size_t{kMaxImageSide} * kMaxImageSide * 4;
+
+// Photos given to decodeImage may be larger than a stored image (the decoder scales them down), but
+// a header that claims more pixels than this is refused before decoding: a full-size decode of it
+// would need gigabytes.
+inline constexpr std::uint64_t kMaxPhotoPixels = std::uint64_t{120} * 1000 * 1000;
 
 class Texture {
 public:
@@ -60,6 +68,19 @@ private:
 
 Result<std::vector<std::uint8_t>> encodePng(const Texture& texture);
 Result<Texture> decodePng(std::span<const std::uint8_t> bytes);
+
+// A photo as a gallery holds it, JPEG or PNG, decoded and scaled down so that neither side exceeds
+// maxSide (at most kMaxImageSide). A JPEG is scaled inside the decoder where it can be and turned as
+// its EXIF orientation says; whatever the file's colour layout, the texture is RGBA8.
+Result<Texture> decodeImage(std::span<const std::uint8_t> bytes, int maxSide);
+
+// The layouts decoders deliver pixels in, before they become RGBA8.
+enum class PixelLayout { Grey8, GreyAlpha8, Rgb8, Rgba8 };
+int bytesPerPixel(PixelLayout layout);
+
+// Widens `pixelCount` pixels of `layout`, packed at the start of `buffer`, to RGBA8 in place; the
+// buffer holds pixelCount * 4 bytes. Grey becomes equal red, green and blue; missing alpha is opaque.
+void expandToRgba8(std::span<std::uint8_t> buffer, PixelLayout layout, std::size_t pixelCount);
 
 class Material {
 public:

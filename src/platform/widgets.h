@@ -123,8 +123,9 @@ public:
     bool interactable() const { return interactable_; }
     void setInteractable(bool interactable) { interactable_ = interactable; }
 
-    // A tap. Nothing happens unless the button's object is active, the component enabled and the
-    // button interactable; then the authored bindings run in order, then the code listeners.
+    // A tap. While modal windows are shown it may go elsewhere (see platform/modal_hook.h).
+    // Nothing happens unless the button's object is active, the component enabled and the button
+    // interactable; then the authored bindings run in order, then the code listeners.
     void press();
 
     const std::vector<Binding>& bindings() const { return onClick_; }
@@ -146,6 +147,8 @@ public:
     static void describe(TypeBuilder<Button>& t);
 
 private:
+    void pressHere();
+
     bool interactable_ = true;
     std::vector<Binding> onClick_;
     Event<> clicked_;

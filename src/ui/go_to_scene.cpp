@@ -5,9 +5,3 @@
 void GoToScene::LoadManiMenu() { ve::scenes::load("MenuScene"); }
 
 void GoToScene::describe(ve::TypeBuilder<GoToScene>& t) { t.operation("LoadManiMenu", &GoToScene::LoadManiMenu); }
-
-namespace Veltra {
-
-void registerUiTypes() { ve::types().add<GoToScene>("GoToScene"); }
-
-}  // namespace Veltra

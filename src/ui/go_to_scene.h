@@ -12,5 +12,6 @@ public:
 };
 
 namespace Veltra {
+// Every interface component of src/ui (ui_types.cpp).
 void registerUiTypes();
 }

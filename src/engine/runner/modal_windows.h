@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/world.h"
+#include "platform/modal_hook.h"
 
 namespace ve::ui {
 
@@ -12,11 +13,14 @@ public:
     explicit ShownModals(detail::World&) {}
 
     void noteShown(SceneObject& window);
+    void noteClosing(SceneObject& window);
     SceneObject* top() const;
+    bool closing(const SceneObject& window) const;
+    std::vector<ShownWindow> shown() const;
 
 private:
     // Oldest first; entries whose window was removed are dropped on the next note.
-    std::vector<ObjectRef> shown_;
+    std::vector<ShownWindow> shown_;
 };
 
 }  // namespace ve::ui

@@ -309,6 +309,25 @@ Result<void> commandPrint(Runner& runner, const Runner::Args& args) {
     return {};
 }
 
+Result<void> commandModal(Runner& runner, const Runner::Args& args) {
+    if (auto r = expectArgCount(args, 0, "modal"); !r) return r;
+    const auto* record = runner.world().findExtension<ui::ShownModals>();
+    SceneObject* window = record ? record->top() : nullptr;
+    const ui::ModalView* view = window ? ui::modalView(*window) : nullptr;
+    if (!view) {
+        runner.print("modal: none");
+        return {};
+    }
+    nlohmann::ordered_json shown;
+    shown["header"] = view->modalHeader();
+    shown["body"] = view->modalBody();
+    shown["buttons"] = view->modalButtonCaptions();
+    shown["ignorable"] = view->modalIgnorable();
+    runner.print("modal: " + window->name() + " " +
+                 shown.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    return {};
+}
+
 Result<void> commandScene(Runner& runner, const Runner::Args& args) {
     if (auto r = expectArgCount(args, 0, "scene"); !r) return r;
     const detail::World& world = runner.world();
@@ -393,6 +412,7 @@ void Runner::addBuiltInCommands() {
     addCommand("call", commandCall);
     addCommand("print", commandPrint);
     addCommand("scene", commandScene);
+    addCommand("modal", commandModal);
     addCommand("quit", commandQuit);
 }
 

@@ -28,6 +28,8 @@
 //                          own flag), "activeInHierarchy", the keys of ve::widgetState, then
 //                          those of the game's print states (addPrintState), in the order added
 //   scene                  prints "scene: NAME INDEX" of the active scene
+//   modal                  prints "modal: NAME {json}" of the open modal window ("header",
+//                          "body", "buttons": the captions in order, "ignorable"), or "modal: none"
 //   quit                   ends the run
 //
 // Paths
@@ -36,8 +38,8 @@
 //   TYPE#K                 the K-th object (from 1, hierarchy order, active or not) that carries a
 //                          component of the registered type TYPE; a text whose part before # is
 //                          not a registered type is read as a name path
-//   modal:CAPTION          the button with that caption in the most recently shown modal window
-//                          that is still active
+//   modal:CAPTION          the button with that caption in the open modal window (the most
+//                          recently shown one that is still active and not closing)
 //
 // A command that cannot be carried out prints "script: line N: <reason>" and ends the run with
 // status 2; a script that runs to its end, a quit command, and ve::quitApplication() (at the end

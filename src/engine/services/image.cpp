@@ -2,6 +2,8 @@
 
 #include <spng.h>
 
+#include "engine/services/png_limits.h"
+
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
@@ -30,10 +32,10 @@ Error pngError(std::string_view action, int code) {
 }
 
 // The limits go in before the buffer so nothing is parsed, let alone allocated, without them.
-Result<Context> decoderFor(std::span<const std::uint8_t> bytes) {
+Result<Context> decoderFor(std::span<const std::uint8_t> bytes, const PngLimits& limits) {
     Context context(spng_ctx_new(0));
     if (!context) return makeError("cannot decode PNG: out of memory");
-    if (int code = spng_set_image_limits(context.get(), kMaxPngSide, kMaxPngSide)) return pngError("decode", code);
+    if (int code = spng_set_image_limits(context.get(), limits.maxSide, limits.maxSide)) return pngError("decode", code);
     if (int code = spng_set_chunk_limits(context.get(), kMaxPngChunkBytes, kMaxPngChunkCacheBytes)) {
         return pngError("decode", code);
     }
@@ -47,17 +49,24 @@ Result<spng_ihdr> readHeader(spng_ctx* context) {
     return header;
 }
 
-Result<std::size_t> checkedDecodedSize(spng_ctx* context, const spng_ihdr& header) {
+Result<std::size_t> checkedDecodedSize(spng_ctx* context, const spng_ihdr& header, const PngLimits& limits) {
     std::size_t size = 0;
     if (int code = spng_decoded_image_size(context, SPNG_FMT_RGBA8, &size)) return pngError("decode", code);
-    if (size > kMaxPngDecodedBytes) {
+    if (size > limits.maxDecodedBytes) {
         return makeError(fmt::format("cannot decode PNG: {}x{} pixels is more than the {} MiB limit", header.width,
-                                     header.height, kMaxPngDecodedBytes >> 20));
+                                     header.height, limits.maxDecodedBytes >> 20));
     }
     if (size != std::size_t{header.width} * header.height * sizeof(Rgba8)) {
         return makeError("cannot decode PNG: unexpected decoded size");
     }
     return size;
+}
+
+// A stored livery is a photo of several megapixels written while the player waits; zlib's level 6
+// takes seconds on such an image for files only a little smaller than level 2 gives.
+int setFastCompression(spng_ctx* context) {
+    constexpr int kCompressionLevel = 2;
+    return spng_set_option(context, SPNG_IMG_COMPRESSION_LEVEL, kCompressionLevel);
 }
 
 std::span<std::uint8_t> bytesOf(std::span<Rgba8> pixels) {
@@ -89,12 +98,14 @@ Result<void> Texture::loadPng(std::span<const std::uint8_t> bytes) {
     return {};
 }
 
-Result<Texture> decodePng(std::span<const std::uint8_t> bytes) {
-    Result<Context> context = decoderFor(bytes);
+Result<Texture> decodePng(std::span<const std::uint8_t> bytes) { return decodePngWithin(bytes, PngLimits{}); }
+
+Result<Texture> decodePngWithin(std::span<const std::uint8_t> bytes, const PngLimits& limits) {
+    Result<Context> context = decoderFor(bytes, limits);
     if (!context) return context.error();
     Result<spng_ihdr> header = readHeader(context->get());
     if (!header) return header.error();
-    Result<std::size_t> size = checkedDecodedSize(context->get(), *header);
+    Result<std::size_t> size = checkedDecodedSize(context->get(), *header, limits);
     if (!size) return size.error();
 
     Texture texture(static_cast<int>(header->width), static_cast<int>(header->height));
@@ -111,6 +122,7 @@ Result<std::vector<std::uint8_t>> encodePng(const Texture& texture) {
     Context context(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!context) return makeError("cannot encode PNG: out of memory");
     if (int code = spng_set_option(context.get(), SPNG_ENCODE_TO_BUFFER, 1)) return pngError("encode", code);
+    if (int code = setFastCompression(context.get())) return pngError("encode", code);
 
     spng_ihdr header{};
     header.width = static_cast<std::uint32_t>(texture.width());

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/world.h"
+#include "platform/modal_hook.h"
 #include "platform/widgets.h"
 
 namespace ve {
@@ -114,6 +115,15 @@ void Button::describe(TypeBuilder<Button>& t) {
 }
 
 void Button::press() {
+    Button* target = ui::tapTarget(*this);
+    if (target == this) {
+        pressHere();
+    } else if (target) {
+        target->pressHere();
+    }
+}
+
+void Button::pressHere() {
     if (!object().activeInHierarchy() || !enabled() || !interactable_) return;
     // A called operation may add bindings to this very button; they count from the next press.
     const std::vector<Binding> calls = onClick_;

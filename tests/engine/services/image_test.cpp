@@ -135,10 +135,10 @@ TEST(Png, HugeHeaderIsRefusedBeforeAllocating) {
     ASSERT_FALSE(huge.ok());
     EXPECT_NE(messageOf(huge).find("exceeds user limit"), std::string::npos) << messageOf(huge);
 
-    // Within the per-side limit but 256 MB once decoded: refused by the total size cap.
-    Result<Texture> wide = decodePng(pngHeaderOnly(8000, 8000, 6));
+    // One pixel past the stored-image side, however narrow.
+    Result<Texture> wide = decodePng(pngHeaderOnly(kMaxImageSide + 1, 1, 6));
     ASSERT_FALSE(wide.ok());
-    EXPECT_NE(messageOf(wide).find("8000x8000"), std::string::npos) << messageOf(wide);
+    EXPECT_NE(messageOf(wide).find("exceeds user limit"), std::string::npos) << messageOf(wide);
 }
 
 TEST(Png, SideLimitHoldsEvenForASmallImage) {
@@ -151,7 +151,7 @@ TEST(Png, SideLimitHoldsEvenForASmallImage) {
     Result<Texture> atLimit = decodePng(pngFile(1, 0, std::vector<Bytes>(kMaxPngSide, Bytes{0x80})));
     ASSERT_TRUE(atLimit.ok()) << messageOf(atLimit);
     EXPECT_EQ(atLimit->height(), static_cast<int>(kMaxPngSide));
-    EXPECT_EQ(atLimit->at(0, 8191), (Rgba8{0x80, 0x80, 0x80, 255}));
+    EXPECT_EQ(atLimit->at(0, static_cast<int>(kMaxPngSide) - 1), (Rgba8{0x80, 0x80, 0x80, 255}));
 }
 
 TEST(Png, BrokenFilesAreErrors) {
