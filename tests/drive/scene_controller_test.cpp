@@ -34,7 +34,8 @@ protected:
     // Loads the map and runs its first frame, in which the controller starts.
     void loadWithController(int gasCapacity, int money = 100, bool withParts = true) {
         saveProfile(gasCapacity, money);
-        loadMap([&] {
+        // Kept for the reloads of a restart, so it holds nothing of this call by reference.
+        loadMap([this, withParts] {
             for (const ve::ObjectRef& bus : vehicles->VehicleTemplates) {
                 if (!bus) continue;  // a template of an earlier load of the map
                 auto* damage = bus->addComponent<ve::DamageHandler>();
