@@ -73,6 +73,9 @@ ve::Result<void> commandTeleport(Runner& runner, const Runner::Args& args) {
     auto vehicle = playerVehicle();
     if (!vehicle) return vehicle.error();
     const ve::Vec3 to = (*target)->position();
+    if (auto inRange = ve::physics::checkLengths(to); !inRange) {
+        return ve::makeError("cannot teleport to " + args[0] + ": " + inRange.error().message);
+    }
     (*vehicle)->setPositionAndRotation({to.x, (*vehicle)->position().y, to.z},
                                        ve::sdk::facing(ve::sdk::flatForward(**target)));
     if (auto* body = (*vehicle)->getComponent<ve::Rigidbody>()) {

@@ -52,14 +52,81 @@ def cref(id):
     return {"component": id}
 
 
-def text(value, id=None):
-    return comp("ve::Text", {"text": value}, id=id)
+# ---- The interface: rectangles, looks and the pieces the screens are made of ----
+# Layout units are pixels of a 1280 x 720 screen, y down; see content/README.md, "Interface layout".
+
+ANCHORS = {
+    "top-left": [0, 0], "top": [0.5, 0], "top-right": [1, 0],
+    "left": [0, 0.5], "center": [0.5, 0.5], "right": [1, 0.5],
+    "bottom-left": [0, 1], "bottom": [0.5, 1], "bottom-right": [1, 1],
+}
+
+# One calm palette with one accent for what can be pressed.
+INK = [0.96, 0.96, 0.96, 1]
+MUTED_INK = [0.72, 0.75, 0.8, 1]
+DARK_INK = [0.1, 0.1, 0.12, 1]
+PANEL = [0.08, 0.09, 0.11, 0.78]
+WINDOW = [0.13, 0.14, 0.17, 1]
+BACKDROP = [0, 0, 0, 0.55]
+ACCENT = [0.2, 0.47, 0.85, 1]
+GO = [0.16, 0.6, 0.33, 1]
+FUEL = [0.9, 0.52, 0.1, 1]
+TRACK = [0.22, 0.23, 0.27, 1]
+DAMAGE = [0.86, 0.27, 0.2, 1]
 
 
-def button(name, target, operation, caption, active=True, id=None):
-    node = obj(name, components=[comp("ve::Button", {"onClick": [
-        {"target": cref(target), "operation": operation}]})],
-        children=[obj("Caption", components=[text(caption)])])
+def at(anchor, offset=(0, 0), size=(100, 40), pivot=None):
+    """A rectangle of a fixed size, placed from one anchor point of the parent (the pivot defaults
+    to the same point, so offset [20, 20] from "top-left" leaves a 20 margin)."""
+    a = ANCHORS[anchor]
+    return comp("ve::RectTransform", {"anchorMin": a, "anchorMax": a, "pivot": list(pivot or a),
+                                      "offset": list(offset), "size": list(size)})
+
+
+def stretch(left=0, top=0, right=0, bottom=0):
+    """A rectangle filling the parent less the margins."""
+    return comp("ve::RectTransform", {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+                                      "offset": [(left - right) / 2, (top - bottom) / 2],
+                                      "size": [-(left + right), -(top + bottom)]})
+
+
+def image(color, id=None):
+    return comp("ve::Image", {"color": color}, id=id)
+
+
+def text(value, id=None, size=18, align="MiddleLeft", color=None, bold=False):
+    fields = {"text": value, "fontSize": size, "alignment": align}
+    if color:
+        fields["color"] = color
+    if bold:
+        fields["fontStyle"] = "Bold"
+    return comp("ve::Text", fields, id=id)
+
+
+def label(name, value, rect, id=None, **style):
+    return obj(name, components=[rect, text(value, id=id, **style)])
+
+
+CLICK_SOUND = "Sounds/Click.wav"
+_clicks = [0]
+
+
+def click_sound():
+    """An audio source that plays the click, and the binding that plays it on a press."""
+    _clicks[0] += 1
+    sound_id = "click%d" % _clicks[0]
+    return (comp("ve::AudioSource", {"clip": CLICK_SOUND, "playOnAwake": False}, id=sound_id),
+            {"target": cref(sound_id), "operation": "play"})
+
+
+def button(name, target, operation, caption, rect=None, color=ACCENT, active=True, id=None, text_size=20):
+    sound, play = click_sound()
+    components = [rect or stretch(), image(color), comp("ve::Button", {"onClick": [
+        play, {"target": cref(target), "operation": operation}]}), sound]
+    node = obj(name, components=components,
+               children=[obj("Caption", components=[stretch(12, 0, 12, 0),
+                                                    text(caption, size=text_size, align="MiddleCenter",
+                                                         color=INK, bold=True)])])
     if not active:
         node["active"] = False
     if id:
@@ -67,20 +134,115 @@ def button(name, target, operation, caption, active=True, id=None):
     return node
 
 
-def panel(name, id, message, buttons):
-    """A window over the map: a plain message and its buttons, hidden until the game shows it."""
-    return obj(name, id=id, active=False, children=[obj("Message", components=[text(message)])] + buttons)
+def bar(name, slider_id, color, rect):
+    """A slider drawn as a bar: its track, and a fill reaching to the value."""
+    fill_id = slider_id + "Fill"
+    return obj(name, components=[rect, image(TRACK), comp("ve::Slider", {
+        "minValue": 0, "maxValue": 1, "value": 0, "fillRect": cref(fill_id)}, id=slider_id)],
+        children=[obj("Fill", components=[comp("ve::RectTransform", {
+            "anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5], "size": [0, 0]}, id=fill_id),
+            image(color)])])
 
 
-def labelled_slider(name, label, id, value):
-    """A gauge from 0 to 1 with its caption beside it."""
-    return obj(name, components=[comp("ve::Slider", {"minValue": 0, "maxValue": 1, "value": value}, id=id)],
-               children=[obj("Label", components=[text(label)])])
+def window_panel(name, message, buttons=(), id=None, size=(520, 240)):
+    """A panel of the map screen shown as a window: the map dimmed behind it, a centred frame,
+    its message and a row of buttons (each made with button() and placed here)."""
+    width, height = size
+    placed = []
+    for i, b in enumerate(buttons):
+        b = dict(b)
+        b["components"] = [at("center", (0, height / 2 - 52 - 64 * (len(buttons) - 1 - i)), (width - 80, 56))] + \
+            b["components"][1:]
+        placed.append(b)
+    node = obj(name, active=False, components=[stretch(), image(BACKDROP)], children=[
+        obj("Window", components=[at("center", (0, 0), size), image(WINDOW)]),
+        label("Message", message, at("center", (0, -height / 2 + 70), (width - 60, 80)),
+              size=24, align="MiddleCenter", color=INK, bold=True),
+    ] + placed)
+    if id:
+        node["id"] = id
+    return node
 
 
 def ad_button(name, id, caption):
-    """A button whose presses the advertisement handler listens to in code."""
-    return obj(name, components=[comp("ve::Button", id=id)], children=[obj("Caption", components=[text(caption)])])
+    """A button whose presses AdButtonHandler hears in code; its own binding only clicks."""
+    node = button(name, None, None, caption, color=GO)
+    pressed = node["components"][2]
+    pressed["fields"]["onClick"] = pressed["fields"]["onClick"][:1]
+    pressed["id"] = id
+    return node
+
+
+def fuel_gauge():
+    """The fuel gauge, labelled, on its own panel just above the dashboard."""
+    return [
+        obj("FuelPanel", components=[at("bottom-left", (16, -144), (300, 44)), image(PANEL)]),
+        label("FuelLabel", "Fuel", at("bottom-left", (32, -144), (80, 44)), size=16, color=MUTED_INK),
+        bar("FuelGauge", "fuelGauge", FUEL, at("bottom-left", (116, -158), (180, 16))),
+    ]
+
+
+def achievement_toast():
+    """A note at the top of the screen that an achievement was won; it takes no taps."""
+    return obj("AchievementToast", id="achievementToast", active=False,
+               components=[at("top", (0, 16), (560, 56)), image(PANEL),
+                           comp("ve::CanvasGroup", {"interactable": False})], children=[
+                   label("Message", "", stretch(16, 0, 16, 0), id="achievementToastText", size=20,
+                         align="MiddleCenter", color=INK, bold=True)])
+
+
+def hud(grid):
+    """The map screen: the menu button and the money top left, the minimap top right, the
+    dashboard bottom left, the action buttons bottom right, panels as windows in the middle."""
+    return obj("Canvas", components=[comp("ve::Canvas"), comp("GoToScene", id="back")], children=[
+        obj("MoneyPanel", components=[at("top-left", (16, 76), (400, 52)), image(PANEL)]),
+        label("MoneyLabel", "Money", at("top-left", (32, 76), (80, 52)), size=16, color=MUTED_INK),
+        label("MoneyText", "Earn fares at the halts", at("top-left", (104, 76), (304, 52)), id="moneyText",
+              size=22, color=INK, bold=True),
+        button("MenuButton", "back", "LoadManiMenu", "Menu", rect=at("top-left", (16, 16), (120, 48)),
+               color=PANEL, text_size=18),
+        obj("ActionButtons", components=[at("bottom-right", (-24, -24), (320, 168)),
+                                         comp("Veltra::PickUpBtnHandler", {
+                                             "pickupBtn": ref("pickupBtn"), "fuelUpBtn": ref("fuelBtn")},
+                                             id="actions")], children=[
+            button("PickupButton", "actions", "OnPressPickup", "PICK UP", rect=at("top", (0, 0), (320, 76)),
+                   color=GO, active=False, id="pickupBtn", text_size=26),
+            button("FuelButton", "actions", "OnPressFuel", "FUEL UP  300/=", rect=at("bottom", (0, 0), (320, 76)),
+                   color=FUEL, active=False, id="fuelBtn", text_size=24),
+        ]),
+        obj("DemoUI", id="demoUI", components=[stretch()], children=[
+            obj("Dashboard", components=[at("bottom-left", (16, -16), (300, 120)), image(PANEL),
+                                         comp("ve::VehicleDashboard", {
+                                             "speedText": cref("speedText"), "damageSlider": cref("damageSlider")})],
+                children=[
+                    label("Speed", "0", at("top-left", (16, 10), (110, 56)), id="speedText", size=40,
+                          align="MiddleRight", color=INK, bold=True),
+                    label("SpeedUnit", "km/h", at("top-left", (134, 10), (80, 56)), size=18, color=MUTED_INK),
+                    label("DamageLabel", "Damage", at("top-left", (16, 76), (80, 28)), size=16, color=MUTED_INK),
+                    bar("Damage", "damageSlider", DAMAGE, at("top-left", (100, 82), (180, 16))),
+                ]),
+            # Driven with the keyboard: arrows or WASD, Space to brake.
+            obj("ControlPanel", components=[comp("ve::VehicleControlPanel", id="controls")]),
+        ]),
+    ] + fuel_gauge() + [
+        obj("Minimap", components=[at("top-right", (-16, 16), (240, 240)), comp("ve::Minimap", {
+            "worldMin": [grid[0] - 20, 0, grid[0] - 20], "worldMax": [grid[-1] + 20, 0, grid[-1] + 20]},
+            id="minimap")]),
+        window_panel("StandReachedPanel", "Bus stand reached", id="standPanel", buttons=[
+            button("BackButton", "back", "LoadManiMenu", "Back to the menu")]),
+        achievement_toast(),
+        window_panel("TankEmptyPanel", "The tank is empty. Watch an advertisement for a full tank, or leave the run.",
+                     id="tankEmptyPanel", size=(600, 340), buttons=[
+                         ad_button("AdButton", "fuelAdBtn", "Watch an ad: full tank"),
+                         button("MenuButton", "sceneController", "MainMenu", "Back to the menu"),
+                         button("RestartButton", "sceneController", "RestartScene", "Restart the map"),
+                     ]),
+        window_panel("FullDamagePanel", "The bus is wrecked. Watch an advertisement for a repair, or leave the run.",
+                     id="fullDamagePanel", size=(600, 280), buttons=[
+                         ad_button("AdButton", "damageAdBtn", "Watch an ad: repair the bus"),
+                         button("MenuButton", "sceneController", "MainMenu", "Back to the menu"),
+                     ]),
+    ])
 
 
 def trigger(size):
@@ -134,6 +296,7 @@ def halt(index, position, yaw):
 
 
 def scene(layout):
+    _clicks[0] = 0
     grid = layout["grid"]
     halts, spawn_holders = [], []
     for i, (pos, yaw) in enumerate(layout["halts"], start=1):
@@ -189,44 +352,7 @@ def scene(layout):
             comp("AdButtonHandler", {"fuelAdBtn": cref("fuelAdBtn"), "damageAdBtn": cref("damageAdBtn")}),
             comp("AdHandler"),
         ]),
-        obj("Canvas", components=[comp("GoToScene", id="back")], children=[
-            obj("MoneyText", components=[text("Earn fares at the halts", id="moneyText")]),
-            button("MenuButton", "back", "LoadManiMenu", "Menu"),
-            obj("ActionButtons", components=[comp("Veltra::PickUpBtnHandler", {
-                "pickupBtn": ref("pickupBtn"), "fuelUpBtn": ref("fuelBtn")}, id="actions")], children=[
-                button("PickupButton", "actions", "OnPressPickup", "Pick up", active=False, id="pickupBtn"),
-                button("FuelButton", "actions", "OnPressFuel", "Fuel up (300)", active=False, id="fuelBtn"),
-            ]),
-            obj("DemoUI", id="demoUI", children=[
-                obj("Dashboard", components=[comp("ve::VehicleDashboard", {
-                    "speedText": cref("speedText"), "damageSlider": cref("damageSlider")})], children=[
-                    obj("Speed", components=[text("0", id="speedText")]),
-                    labelled_slider("Damage", "Damage", "damageSlider", 0),
-                ]),
-                # Driven with the keyboard: arrows or WASD, Space to brake.
-                obj("ControlPanel", components=[comp("ve::VehicleControlPanel", id="controls")]),
-            ]),
-            obj("Minimap", components=[comp("ve::Minimap", {
-                "worldMin": [grid[0] - 20, 0, grid[0] - 20], "worldMax": [grid[-1] + 20, 0, grid[-1] + 20]},
-                id="minimap")]),
-            obj("StandReachedPanel", id="standPanel", active=False, children=[
-                obj("Message", components=[text("Bus stand reached")]),
-                button("BackButton", "back", "LoadManiMenu", "Back to the menu")]),
-            labelled_slider("FuelGauge", "Fuel", "fuelGauge", 1),
-            obj("AchievementToast", id="achievementToast", active=False, children=[
-                obj("Message", components=[text("", id="achievementToastText")])]),
-            panel("TankEmptyPanel", "tankEmptyPanel",
-                  "The tank is empty. Watch an advertisement for a full tank, or leave the run.", [
-                      ad_button("AdButton", "fuelAdBtn", "Watch an ad: full tank"),
-                      button("MenuButton", "sceneController", "MainMenu", "Back to the menu"),
-                      button("RestartButton", "sceneController", "RestartScene", "Restart the map"),
-                  ]),
-            panel("FullDamagePanel", "fullDamagePanel",
-                  "The bus is wrecked. Watch an advertisement for a repair, or leave the run.", [
-                      ad_button("AdButton", "damageAdBtn", "Watch an ad: repair the bus"),
-                      button("MenuButton", "sceneController", "MainMenu", "Back to the menu"),
-                  ]),
-        ]),
+        hud(grid),
     ]
     return {"objects": objects}
 

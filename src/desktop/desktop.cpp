@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "desktop/frontend.h"
+#include "engine/content/content.h"
+#include "engine/content/store.h"
 #include "platform/files.h"
 #include "platform/image.h"
 
@@ -97,7 +99,9 @@ int playWindow(ve::Engine& world, ve::runner::Runner& runner, const WindowOption
 
     {
         Fonts fonts;
-        Frontend frontend(world, renderer, fonts.interface());
+        Sounds sounds(ve::content::store(world).directory() + "/resources");
+        Frontend frontend(world, renderer, &fonts, &sounds);
+        frontend.setSkipUnchangedFrames(true);
         runner.startFirstScene();
         SDL_RenderPresent(renderer);
         FramePacer pacer(kFrameTime);
@@ -110,7 +114,7 @@ int playWindow(ve::Engine& world, ve::runner::Runner& runner, const WindowOption
             }
             if (closed) break;
             world.frame(kFrameTime);
-            SDL_RenderPresent(renderer);
+            if (frontend.drewLastFrame()) SDL_RenderPresent(renderer);
             pacer.wait();
         }
     }
@@ -131,7 +135,7 @@ int takeScreenshot(ve::Engine& world, ve::runner::Runner& runner, const ve::runn
         if (const int status = runner.run(script->stream()); status != kExitOk) return status;
     }
     Fonts fonts;
-    auto picture = renderFrame(world, window.width, window.height, fonts.interface());
+    auto picture = renderFrame(world, window.width, window.height, &fonts);
     if (!picture) {
         complain("no screenshot: " + picture.error().message);
         return kExitCannotStart;

@@ -14,45 +14,34 @@ namespace {
 using ve::Rgba8;
 using ve::Vec2;
 
-constexpr Rgba8 kPanelBackground{30, 32, 38, 255};
-constexpr Rgba8 kPanelEdge{70, 74, 84, 255};
-constexpr Rgba8 kLabelText{232, 232, 232, 255};
-constexpr Rgba8 kSceneNameText{255, 255, 255, 220};
-constexpr Rgba8 kButtonFill{58, 92, 150, 255};
-constexpr Rgba8 kButtonHeldFill{92, 134, 204, 255};
-constexpr Rgba8 kButtonEdge{128, 160, 214, 255};
-constexpr Rgba8 kButtonOffFill{62, 62, 68, 255};
-constexpr Rgba8 kButtonOffEdge{96, 96, 104, 255};
-constexpr Rgba8 kButtonOffText{150, 150, 150, 255};
-constexpr Rgba8 kSliderTrack{58, 60, 68, 255};
-constexpr Rgba8 kSliderFill{212, 138, 48, 255};
-
-constexpr int kMinPanelWidth = 220;
-constexpr int kMaxPanelWidth = 360;
-constexpr int kFallbackLineHeight = 16;
+constexpr Rgba8 kMinimapGround{34, 52, 40, 235};
+constexpr Rgba8 kMinimapEdge{220, 226, 232, 200};
+constexpr Rgba8 kMinimapMarker{255, 214, 10, 255};
+constexpr Rgba8 kMinimapMarkerEdge{40, 30, 0, 255};
 constexpr float kMinCirclePixels = 2.5f;
-constexpr int kButtonTextInset = 8;
-
-int panelWidthFor(int windowWidth) {
-    return std::min(windowWidth / 2, std::clamp(windowWidth * 28 / 100, kMinPanelWidth, kMaxPanelWidth));
-}
+constexpr float kMarkerPixels = 7.0f;
+constexpr int kMinFontPixels = 6;
+constexpr int kMaxFontPixels = 160;
+constexpr float kCaretWidth = 2.0f;
 
 SDL_Color sdlColour(Rgba8 c) { return {c.r, c.g, c.b, c.a}; }
 
+Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+Rgba8 rgba8(ve::Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
+
 void setColour(SDL_Renderer* renderer, Rgba8 c) { SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a); }
 
-SDL_Rect sdlRect(const PanelBox& box) { return {box.x, box.y, box.width, box.height}; }
+SDL_FRect sdlRect(const ve::UiRect& r) { return {r.x, r.y, r.width, r.height}; }
 
-void fillRect(SDL_Renderer* renderer, const PanelBox& box, Rgba8 colour) {
-    const SDL_Rect rect = sdlRect(box);
-    setColour(renderer, colour);
-    SDL_RenderFillRect(renderer, &rect);
-}
-
-void strokeRect(SDL_Renderer* renderer, const PanelBox& box, Rgba8 colour) {
-    const SDL_Rect rect = sdlRect(box);
-    setColour(renderer, colour);
-    SDL_RenderDrawRect(renderer, &rect);
+// Whole pixels covering the rectangle as a software renderer fills it, so an edge lands where a
+// test (or a player) expects it.
+SDL_Rect pixelRect(const ve::UiRect& r) {
+    const int x0 = static_cast<int>(std::lround(r.x));
+    const int y0 = static_cast<int>(std::lround(r.y));
+    const int x1 = static_cast<int>(std::lround(r.right()));
+    const int y1 = static_cast<int>(std::lround(r.bottom()));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
 // A triangle fan over a convex outline.
@@ -89,23 +78,63 @@ std::vector<SDL_FPoint> circlePoints(Vec2 center, float radius) {
     return points;
 }
 
+// The clip rectangle of a renderer, restored when the scope ends.
+class ClipScope {
+public:
+    ClipScope(SDL_Renderer* renderer, const SDL_Rect& clip) : renderer_(renderer) {
+        had_ = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
+        SDL_RenderGetClipRect(renderer, &previous_);
+        SDL_RenderSetClipRect(renderer, &clip);
+    }
+    ~ClipScope() { SDL_RenderSetClipRect(renderer_, had_ ? &previous_ : nullptr); }
+    ClipScope(const ClipScope&) = delete;
+    ClipScope& operator=(const ClipScope&) = delete;
+
+private:
+    SDL_Renderer* renderer_;
+    SDL_Rect previous_{};
+    bool had_ = false;
+};
+
+// The map's own shapes that mean something at a glance on a small map: roads, buildings and the
+// places to drive to.
+bool onMinimap(const Shape& shape) {
+    return shape.layer == Shape::Layer::Road || shape.layer == Shape::Layer::Solid ||
+           shape.layer == Shape::Layer::Trigger;
+}
+
 }  // namespace
 
 // ---- Fonts ----
 
-Fonts::Fonts(const std::string& path, int size) {
+Fonts::Fonts(std::string regularPath, std::string boldPath)
+    : regularPath_(std::move(regularPath)), boldPath_(std::move(boldPath)) {
     if (TTF_Init() != 0) {
         ve::log::warning(std::string("The text renderer could not start: ") + TTF_GetError());
         return;
     }
     ttfStarted_ = true;
-    font_ = TTF_OpenFont(path.c_str(), size);
-    if (!font_) ve::log::warning("The interface font \"" + path + "\" could not be opened: " + TTF_GetError());
 }
 
 Fonts::~Fonts() {
-    if (font_) TTF_CloseFont(font_);
+    for (auto& [key, font] : open_) {
+        if (font) TTF_CloseFont(font);
+    }
     if (ttfStarted_) TTF_Quit();
+}
+
+TTF_Font* Fonts::get(int pixels, bool bold) {
+    if (!ttfStarted_) return nullptr;
+    pixels = std::clamp(pixels, kMinFontPixels, kMaxFontPixels);
+    auto [it, made] = open_.try_emplace({pixels, bold}, nullptr);
+    if (!made) return it->second;
+    const std::string& path = bold ? boldPath_ : regularPath_;
+    it->second = TTF_OpenFont(path.c_str(), pixels);
+    if (!it->second && !reported_[bold]) {
+        reported_[bold] = true;
+        ve::log::warning("The interface font \"" + path + "\" could not be opened: " + TTF_GetError());
+    }
+    return it->second;
 }
 
 // ---- SurfaceTarget ----
@@ -134,18 +163,18 @@ ve::Result<ve::Texture> capture(SDL_Renderer* renderer) {
     return picture;
 }
 
-ve::Result<ve::Texture> renderFrame(ve::Engine& world, int width, int height, TTF_Font* font) {
+ve::Result<ve::Texture> renderFrame(ve::Engine& world, int width, int height, Fonts* fonts) {
     SurfaceTarget target(width, height);
     if (!target.renderer()) return ve::makeError(std::string("no surface to draw on: ") + SDL_GetError());
-    Frontend frontend(world, target.renderer(), font);
+    Frontend frontend(world, target.renderer(), fonts);
     world.frame(kFrameTime);
     return capture(target.renderer());
 }
 
 // ---- Frontend ----
 
-Frontend::Frontend(ve::Engine& world, SDL_Renderer* renderer, TTF_Font* font)
-    : world_(world), renderer_(renderer), font_(font) {
+Frontend::Frontend(ve::Engine& world, SDL_Renderer* renderer, Fonts* fonts, Sounds* sounds)
+    : world_(world), renderer_(renderer), fonts_(fonts), sounds_(sounds) {
     world_.setDrawCallback([this] { draw(); });
 }
 
@@ -154,47 +183,65 @@ Frontend::~Frontend() {
     for (auto& [key, cached] : texts_) {
         if (cached.texture) SDL_DestroyTexture(cached.texture);
     }
+    for (auto& [key, cached] : pictures_) {
+        if (cached.texture) SDL_DestroyTexture(cached.texture);
+    }
 }
 
 void Frontend::draw() {
     int width = 0;
     int height = 0;
+    drew_ = false;
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) return;
+    Shown before = std::move(shown_);
+    collectFrame(width, height);
+    if (skipUnchanged_ && !mustRedraw_ && shown_ == before) {
+        // Nothing new to show, so the texts drawn last time are still in use.
+        return;
+    }
+    mustRedraw_ = false;
+    drew_ = true;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    const int panelWidth = panelWidthFor(width);
-    drawMap({0.0f, 0.0f, static_cast<float>(width - panelWidth), static_cast<float>(height)});
-    drawPanel({width - panelWidth, 0, panelWidth, height});
     SDL_RenderSetClipRect(renderer_, nullptr);
-    dropUnusedTexts();
+    drawMap();
+    for (const UiDraw& item : ui_.draws) drawUi(item);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    dropUnused();
 }
 
-void Frontend::drawMap(const ViewRect& view) {
+void Frontend::collectFrame(int width, int height) {
     const std::vector<ve::SceneObject*>& roots = world_.roots();
-    const std::vector<Shape> shapes = collectShapes(roots);
+    const ViewRect view{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)};
+    ve::layOutInterface(roots, {view.width, view.height});
+    shapes_ = collectShapes(roots);
     if (const ve::SceneObject* vehicle = findPlayerVehicle(roots)) {
         camera_ = Camera::following(onPlane(vehicle->position()), view);
     } else {
-        camera_ = Camera::fitting(shapes, view);
+        camera_ = Camera::fitting(shapes_, view);
     }
-
-    const PanelBox area{static_cast<int>(view.x), static_cast<int>(view.y), static_cast<int>(view.width),
-                        static_cast<int>(view.height)};
-    const SDL_Rect clip = sdlRect(area);
-    SDL_RenderSetClipRect(renderer_, &clip);
-    fillRect(renderer_, area, palette::kGround);
-    for (const Shape& shape : shapes) drawShape(shape);
-    drawText(world_.activeSceneName(), area.x + 8, area.y + 6, 0, kSceneNameText);
+    PointerLook look;
+    if (const UiTarget* under = targetAt(ui_, pointer_)) look.hovered = under->button;
+    look.held = held_;
+    ui_ = collectInterface(roots, look);
+    shown_ = Shown{width, height, camera_, shapes_, ui_.draws};
+    if (sounds_) sounds_->update(roots);
 }
 
-void Frontend::drawShape(const Shape& shape) {
+void Frontend::drawMap() {
+    setColour(renderer_, palette::kGround);
+    SDL_RenderClear(renderer_);
+    for (const Shape& shape : shapes_) drawShape(shape, camera_);
+}
+
+void Frontend::drawShape(const Shape& shape, const Camera& camera) {
     std::vector<SDL_FPoint> points;
     if (shape.circle) {
-        const Vec2 center = camera_.toScreen(shape.center);
-        points = circlePoints(center, std::max(kMinCirclePixels, shape.radius * camera_.pixelsPerUnit()));
+        const Vec2 center = camera.toScreen(shape.center);
+        points = circlePoints(center, std::max(kMinCirclePixels, shape.radius * camera.pixelsPerUnit()));
     } else {
         points.reserve(shape.points.size());
         for (const Vec2& p : shape.points) {
-            const Vec2 s = camera_.toScreen(p);
+            const Vec2 s = camera.toScreen(p);
             points.push_back({s.x, s.y});
         }
     }
@@ -202,61 +249,133 @@ void Frontend::drawShape(const Shape& shape) {
     if (!(shape.outline == shape.fill)) strokeClosed(renderer_, std::move(points), shape.outline);
 }
 
-void Frontend::drawPanel(const PanelBox& area) {
-    const SDL_Rect clip = sdlRect(area);
-    SDL_RenderSetClipRect(renderer_, &clip);
-    fillRect(renderer_, area, kPanelBackground);
-    setColour(renderer_, kPanelEdge);
-    SDL_RenderDrawLine(renderer_, area.x, area.y, area.x, area.y + area.height - 1);
-
-    panel_ = collectPanelItems(world_.roots());
-    layoutPanel(panel_, area, [this](const std::string& t, int wrap) { return textHeight(t, wrap); });
-    for (const PanelItem& item : panel_) drawPanelItem(item);
-}
-
-void Frontend::drawPanelItem(const PanelItem& item) {
-    const PanelBox& box = item.box;
+void Frontend::drawUi(const UiDraw& item) {
     switch (item.kind) {
-        case PanelItem::Kind::Label:
-            drawText(item.text, box.x, box.y, box.width, kLabelText);
-            break;
-        case PanelItem::Kind::Button: {
-            const bool held = held_ && held_.get() == item.button.get();
-            fillRect(renderer_, box, !item.pressable ? kButtonOffFill : held ? kButtonHeldFill : kButtonFill);
-            strokeRect(renderer_, box, item.pressable ? kButtonEdge : kButtonOffEdge);
-            const int wrap = box.width - 2 * kButtonTextInset;
-            const int y = box.y + (box.height - textHeight(item.text, wrap)) / 2;
-            drawText(item.text, box.x + kButtonTextInset, y, wrap, item.pressable ? kLabelText : kButtonOffText);
-            break;
+        case UiDraw::Kind::Fill: {
+            const SDL_Rect rect = pixelRect(item.rect);
+            setColour(renderer_, rgba8(item.colour));
+            SDL_RenderFillRect(renderer_, &rect);
+            return;
         }
-        case PanelItem::Kind::Slider: {
-            fillRect(renderer_, box, kSliderTrack);
-            PanelBox filled = box;
-            filled.width = static_cast<int>(std::lround(static_cast<float>(box.width) * item.fraction));
-            if (filled.width > 0) fillRect(renderer_, filled, kSliderFill);
-            SDL_Rect panelClip;
-            SDL_RenderGetClipRect(renderer_, &panelClip);
-            const SDL_Rect barClip = sdlRect(box);
-            SDL_RenderSetClipRect(renderer_, &barClip);
-            drawText(item.text, box.x + 4, box.y + (box.height - textHeight(item.text, 0)) / 2, 0, kLabelText);
-            SDL_RenderSetClipRect(renderer_, &panelClip);
-            break;
+        case UiDraw::Kind::Sprite: {
+            const ve::PixelRect part = item.sprite->rect();
+            drawPicture(*item.sprite->texture(), item.sprite->texture(), &part, item.rect, item.colour);
+            return;
         }
+        case UiDraw::Kind::Picture: drawPicture(*item.texture, item.texture, nullptr, item.rect, item.colour); return;
+        case UiDraw::Kind::Text: drawText(item); return;
+        case UiDraw::Kind::Caret: drawCaret(item); return;
+        case UiDraw::Kind::Minimap: drawMinimap(item); return;
     }
 }
 
-const Frontend::CachedText* Frontend::text(const std::string& text, int wrapWidth) {
-    if (!font_ || text.empty()) return nullptr;
-    auto [it, made] = texts_.try_emplace(TextKey{text, wrapWidth});
+void Frontend::drawPicture(const ve::Texture& texture, const std::shared_ptr<ve::Texture>& owner,
+                           const ve::PixelRect* part, const ve::UiRect& rect, ve::Color colour) {
+    if (texture.empty()) return;
+    SDL_Texture* uploaded = picture(owner);
+    if (!uploaded) return;
+    const Rgba8 tint = rgba8(colour);
+    SDL_SetTextureColorMod(uploaded, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(uploaded, tint.a);
+    const SDL_FRect where = sdlRect(rect);
+    if (part) {
+        const SDL_Rect source{part->x, part->y, part->width, part->height};
+        SDL_RenderCopyF(renderer_, uploaded, &source, &where);
+    } else {
+        SDL_RenderCopyF(renderer_, uploaded, nullptr, &where);
+    }
+}
+
+SDL_Texture* Frontend::picture(const std::shared_ptr<ve::Texture>& texture) {
+    auto [it, made] = pictures_.try_emplace(texture.get());
+    CachedPicture& cached = it->second;
+    // A texture freed and another made at its address is a new picture.
+    if (!made && cached.source.expired()) {
+        if (cached.texture) SDL_DestroyTexture(cached.texture);
+        cached = CachedPicture{};
+        made = true;
+    }
+    cached.used = true;
+    if (!made) return cached.texture;
+    cached.source = texture;
+    cached.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture->width(),
+                                       texture->height());
+    if (!cached.texture) return nullptr;
+    SDL_UpdateTexture(cached.texture, nullptr, texture->pixels().data(), texture->width() * 4);
+    SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
+    return cached.texture;
+}
+
+const Frontend::CachedText* Frontend::layoutText(const UiDraw& item, SDL_FRect& where) {
+    const int pixels = static_cast<int>(std::lround(item.fontPixels));
+    const bool bold = item.style == ve::FontStyle::Bold;
+    TTF_Font* font = fonts_ ? fonts_->get(pixels, bold) : nullptr;
+    if (!font || item.text.empty()) return nullptr;
+    int lineWidth = 0;
+    int lineHeight = 0;
+    TTF_SizeUTF8(font, item.text.c_str(), &lineWidth, &lineHeight);
+    const int boxWidth = std::max(1, static_cast<int>(item.rect.width));
+    const int horizontal = ve::horizontalOf(item.alignment);
+    const bool wraps = lineWidth > boxWidth || item.text.find('\n') != std::string::npos;
+    const CachedText* cached = text(item.text, pixels, bold, wraps ? boxWidth : 0, wraps ? horizontal : 0);
+    if (!cached || !cached->texture) return nullptr;
+    const float w = static_cast<float>(cached->width);
+    const float h = static_cast<float>(cached->height);
+    const float x = item.rect.x + (item.rect.width - w) * static_cast<float>(horizontal) * 0.5f;
+    const float y = item.rect.y + (item.rect.height - h) * static_cast<float>(ve::verticalOf(item.alignment)) * 0.5f;
+    where = {std::round(x), std::round(y), w, h};
+    return cached;
+}
+
+void Frontend::drawText(const UiDraw& item) {
+    SDL_FRect where;
+    const CachedText* cached = layoutText(item, where);
+    if (!cached) return;
+    const Rgba8 tint = rgba8(item.colour);
+    SDL_SetTextureColorMod(cached->texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(cached->texture, tint.a);
+    SDL_RenderCopyF(renderer_, cached->texture, nullptr, &where);
+}
+
+void Frontend::drawCaret(const UiDraw& item) {
+    SDL_FRect where{};
+    const CachedText* cached = layoutText(item, where);
+    const float height = item.fontPixels * 1.2f;
+    float x = 0.0f;
+    float y = 0.0f;
+    if (cached) {
+        x = where.x + where.w + 1.0f;
+        y = where.y + where.h - height;
+    } else {
+        // No text yet: the caret stands where the first letter will.
+        const int horizontal = ve::horizontalOf(item.alignment);
+        x = item.rect.x + item.rect.width * static_cast<float>(horizontal) * 0.5f;
+        y = item.rect.y + (item.rect.height - height) * static_cast<float>(ve::verticalOf(item.alignment)) * 0.5f;
+    }
+    const SDL_FRect caret{x, y, kCaretWidth, height};
+    setColour(renderer_, rgba8(item.colour));
+    SDL_RenderFillRectF(renderer_, &caret);
+}
+
+const Frontend::CachedText* Frontend::text(const std::string& t, int pixels, bool bold, int wrapWidth, int align) {
+    TTF_Font* font = fonts_ ? fonts_->get(pixels, bold) : nullptr;
+    if (!font || t.empty()) return nullptr;
+    auto [it, made] = texts_.try_emplace(TextKey{t, pixels, bold, wrapWidth, align});
     CachedText& cached = it->second;
     cached.used = true;
     if (!made) return &cached;
 
     // White, so one texture serves every colour through the colour modulation.
     const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* surface = wrapWidth > 0
-                               ? TTF_RenderUTF8_Blended_Wrapped(font_, text.c_str(), white, static_cast<Uint32>(wrapWidth))
-                               : TTF_RenderUTF8_Blended(font_, text.c_str(), white);
+    SDL_Surface* surface = nullptr;
+    if (wrapWidth > 0) {
+        TTF_SetFontWrappedAlign(font, align == 0 ? TTF_WRAPPED_ALIGN_LEFT
+                                      : align == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                                                   : TTF_WRAPPED_ALIGN_RIGHT);
+        surface = TTF_RenderUTF8_Blended_Wrapped(font, t.c_str(), white, static_cast<Uint32>(wrapWidth));
+    } else {
+        surface = TTF_RenderUTF8_Blended(font, t.c_str(), white);
+    }
     if (!surface) return &cached;  // kept empty, so a text that cannot be drawn is not tried every frame
     cached.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     cached.width = surface->w;
@@ -266,22 +385,47 @@ const Frontend::CachedText* Frontend::text(const std::string& text, int wrapWidt
     return &cached;
 }
 
-int Frontend::textHeight(const std::string& t, int wrapWidth) {
-    const int line = font_ ? TTF_FontLineSkip(font_) : kFallbackLineHeight;
-    const CachedText* cached = text(t, wrapWidth);
-    return cached ? std::max(line, cached->height) : line;
+void Frontend::drawMinimap(const UiDraw& item) {
+    const SDL_Rect area = pixelRect(item.rect);
+    if (area.w <= 0 || area.h <= 0) return;
+    const float alpha = item.colour.a;
+    auto faded = [alpha](Rgba8 c) {
+        c.a = channel(static_cast<float>(c.a) / 255.0f * alpha);
+        return c;
+    };
+    ClipScope clip(renderer_, area);
+    setColour(renderer_, faded(kMinimapGround));
+    SDL_RenderFillRect(renderer_, &area);
+
+    const Vec2 low = item.extentMin;
+    const Vec2 high = item.extentMax;
+    const Vec2 span{std::max(1.0f, std::abs(high.x - low.x)), std::max(1.0f, std::abs(high.y - low.y))};
+    const ViewRect view{item.rect.x, item.rect.y, item.rect.width, item.rect.height};
+    const Camera camera((low + high) * 0.5f, std::min(item.rect.width / span.x, item.rect.height / span.y), view);
+    for (Shape shape : shapes_) {
+        if (!onMinimap(shape)) continue;
+        shape.fill = faded(shape.fill);
+        shape.outline = faded(shape.outline);
+        drawShape(shape, camera);
+    }
+    if (item.hasMarker) {
+        // An arrow head, larger than the bus would be at this scale, pointing where it drives.
+        const Vec2 at = camera.toScreen(item.marker);
+        const float yaw = item.markerHeading * std::numbers::pi_v<float> / 180.0f;
+        const Vec2 forward{std::sin(yaw), -std::cos(yaw)};
+        const Vec2 side{-forward.y, forward.x};
+        const Vec2 tip = at + forward * kMarkerPixels;
+        const Vec2 left = at - forward * (kMarkerPixels * 0.7f) + side * (kMarkerPixels * 0.7f);
+        const Vec2 right = at - forward * (kMarkerPixels * 0.7f) - side * (kMarkerPixels * 0.7f);
+        const std::vector<SDL_FPoint> marker{{tip.x, tip.y}, {left.x, left.y}, {right.x, right.y}};
+        fillConvex(renderer_, marker, faded(kMinimapMarker));
+        strokeClosed(renderer_, marker, faded(kMinimapMarkerEdge));
+    }
+    setColour(renderer_, faded(kMinimapEdge));
+    SDL_RenderDrawRect(renderer_, &area);
 }
 
-void Frontend::drawText(const std::string& t, int x, int y, int wrapWidth, Rgba8 colour) {
-    const CachedText* cached = text(t, wrapWidth);
-    if (!cached || !cached->texture) return;
-    SDL_SetTextureColorMod(cached->texture, colour.r, colour.g, colour.b);
-    SDL_SetTextureAlphaMod(cached->texture, colour.a);
-    const SDL_Rect where{x, y, cached->width, cached->height};
-    SDL_RenderCopy(renderer_, cached->texture, nullptr, &where);
-}
-
-void Frontend::dropUnusedTexts() {
+void Frontend::dropUnused() {
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (it->second.used) {
             it->second.used = false;
@@ -291,44 +435,108 @@ void Frontend::dropUnusedTexts() {
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
         it = texts_.erase(it);
     }
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        if (it->second.used) {
+            it->second.used = false;
+            ++it;
+            continue;
+        }
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        it = pictures_.erase(it);
+    }
 }
 
 void Frontend::handleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_KEYDOWN:
-        case SDL_KEYUP:
+        case SDL_KEYUP: {
+            const bool typing = focusedField(world_.roots()) != nullptr;
+            if (typing && event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_BACKSPACE) {
+                eraseCharacter();  // repeats too: holding it erases on
+                return;
+            }
             // A held key is one change, however long the system repeats it.
             if (event.key.repeat) return;
-            if (const auto key = keyFromSdl(event.key.keysym.sym)) world_.keyEvent(*key, event.type == SDL_KEYDOWN);
+            const auto key = keyFromSdl(event.key.keysym.sym);
+            if (!key) return;
+            // Letters typed into a field are text, not driving.
+            if (typing && *key != ve::Key::Return && *key != ve::Key::Escape) return;
+            world_.keyEvent(*key, event.type == SDL_KEYDOWN);
             return;
+        }
+        case SDL_TEXTINPUT: typeText(event.text.text); return;
+        case SDL_MOUSEMOTION: pointer_ = {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}; return;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT) {
-                click(event.button.x, event.button.y, event.type == SDL_MOUSEBUTTONDOWN);
+            if (event.button.button != SDL_BUTTON_LEFT) return;
+            pointer_ = {static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+            if (event.type == SDL_MOUSEBUTTONDOWN) {
+                pointerDown(pointer_);
+            } else {
+                pointerUp(pointer_);
             }
             return;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) setPaused(true);
             if (event.window.event == SDL_WINDOWEVENT_RESTORED) setPaused(false);
+            if (event.window.event == SDL_WINDOWEVENT_LEAVE) pointer_ = {-1.0f, -1.0f};
+            // What the window showed may be gone (uncovered, resized): draw it whole again.
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                mustRedraw_ = true;
+            }
             return;
-        default:
-            return;
+        default: return;
     }
 }
 
 // A click is a press and a release on the same button, as on any desktop; sliding off cancels it.
-void Frontend::click(int x, int y, bool down) {
-    const PanelItem* hit = buttonAt(panel_, x, y);
-    ve::Button* under = hit ? hit->button.get() : nullptr;
-    if (down) {
-        held_ = under;
-        return;
+void Frontend::pointerDown(Vec2 at) {
+    const UiTarget* hit = targetAt(ui_, at);
+    held_ = hit ? hit->button : ve::Ref<ve::Button>();
+    heldField_ = hit ? hit->field : ve::Ref<ve::InputField>();
+    // Pressing anywhere but the focused field ends its edit.
+    ve::InputField* focused = focusedField(world_.roots());
+    if (focused && focused != heldField_.get()) {
+        world_.queueInput([field = ve::Ref<ve::InputField>(focused)] {
+            if (ve::InputField* f = field.get()) f->blur();
+        });
     }
+}
+
+void Frontend::pointerUp(Vec2 at) {
+    const UiTarget* hit = targetAt(ui_, at);
     const ve::Ref<ve::Button> pressed = held_;
+    const ve::Ref<ve::InputField> field = heldField_;
     held_.reset();
-    if (!under || pressed.get() != under) return;
-    world_.queueInput([pressed] {
-        if (ve::Button* button = pressed.get()) button->press();
+    heldField_.reset();
+    if (!hit) return;
+    if (pressed && hit->button.get() == pressed.get()) {
+        world_.queueInput([pressed] {
+            if (ve::Button* button = pressed.get()) button->press();
+        });
+    } else if (field && hit->field.get() == field.get()) {
+        world_.queueInput([field] {
+            if (ve::InputField* f = field.get()) f->focus();
+        });
+    }
+}
+
+void Frontend::typeText(std::string typed) {
+    world_.queueInput([this, typed = std::move(typed)] {
+        if (ve::InputField* field = focusedField(world_.roots())) field->setText(field->text() + typed);
+    });
+}
+
+void Frontend::eraseCharacter() {
+    world_.queueInput([this] {
+        ve::InputField* field = focusedField(world_.roots());
+        if (!field || field->text().empty()) return;
+        std::string text = field->text();
+        // Back over continuation bytes to the start of the last character.
+        std::size_t cut = text.size() - 1;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        text.resize(cut);
+        field->setText(std::move(text));
     });
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// The desktop front end's view of one world: it draws the map and the interface panel in the
-// world's drawing phase, and turns SDL events into the world's input (keys, button presses, the
-// application pausing). It draws into any SDL renderer: a window's, or a software one on a surface.
+// The desktop front end's view of one world: in the world's drawing phase it draws the map over
+// the whole window and the interface over it, each object at its laid-out rectangle; it turns SDL
+// events into the world's input (keys, presses on buttons, typing into a focused field, the
+// application pausing) and plays the sounds the world's audio sources start. It draws into any
+// SDL renderer: a window's, or a software one on a surface.
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -9,11 +11,12 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
+#include <tuple>
 #include <vector>
 
-#include "desktop/panel.h"
+#include "desktop/interface_view.h"
 #include "desktop/scene_view.h"
+#include "desktop/sound.h"
 #include "engine/world.h"
 #include "platform/image.h"
 #include "platform/result.h"
@@ -21,24 +24,28 @@
 namespace veltra_desktop {
 
 inline constexpr const char* kInterfaceFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-inline constexpr int kInterfaceFontSize = 14;
+inline constexpr const char* kInterfaceBoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 // The front end runs the world at a fixed 60 frames a second.
 inline constexpr double kFrameTime = 1.0 / 60.0;
 
-// SDL_ttf and the interface font for as long as it lives. A font that cannot be opened is logged
-// once and leaves the texts undrawn; the game goes on.
+// SDL_ttf and the interface fonts, opened at each pixel size when first asked for. A font that
+// cannot be opened is logged once and leaves its texts undrawn; the game goes on.
 class Fonts {
 public:
-    explicit Fonts(const std::string& path = kInterfaceFontPath, int size = kInterfaceFontSize);
+    Fonts(std::string regularPath = kInterfaceFontPath, std::string boldPath = kInterfaceBoldFontPath);
     ~Fonts();
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
 
-    TTF_Font* interface() const { return font_; }
+    // Null when the font cannot be opened. Sizes are kept within a sane range.
+    TTF_Font* get(int pixels, bool bold);
 
 private:
     bool ttfStarted_ = false;
-    TTF_Font* font_ = nullptr;
+    std::string regularPath_;
+    std::string boldPath_;
+    std::map<std::pair<int, bool>, TTF_Font*> open_;
+    bool reported_[2] = {false, false};
 };
 
 // A software renderer drawing onto a surface of its own: pixels that do not depend on a display or
@@ -63,22 +70,29 @@ ve::Result<ve::Texture> capture(SDL_Renderer* renderer);
 
 class Frontend {
 public:
-    // Installs itself as the world's drawing phase until it is destroyed. Neither the renderer nor
-    // the font is owned; a null font draws no text.
-    Frontend(ve::Engine& world, SDL_Renderer* renderer, TTF_Font* font);
+    // Installs itself as the world's drawing phase until it is destroyed. Nothing passed in is
+    // owned; without fonts no text is drawn, without sounds nothing is heard.
+    Frontend(ve::Engine& world, SDL_Renderer* renderer, Fonts* fonts, Sounds* sounds = nullptr);
     ~Frontend();
     Frontend(const Frontend&) = delete;
     Frontend& operator=(const Frontend&) = delete;
 
-    // The drawing phase: the map, then the panel. The world calls it inside frame().
+    // The drawing phase: the map, then the interface. The world calls it inside frame().
     void draw();
-    // Keys go to the world as key changes, a click on a panel button as a press queued for the
-    // next frame's input phase, minimising and restoring the window as the application pausing.
+    // In a window the picture stays on screen until it is replaced: with this set, a frame whose
+    // picture would be the same as the last one is not drawn again (an idle menu then costs next
+    // to nothing). Off by default, for surfaces that start blank.
+    void setSkipUnchangedFrames(bool skip) { skipUnchanged_ = skip; }
+    // Whether the last drawing phase drew, so the window has something new to present.
+    bool drewLastFrame() const { return drew_; }
+    // Keys go to the world as key changes; a click on a button as a press and a click on an input
+    // field as its focus, both queued for the next frame's input phase; typed text to the focused
+    // field; minimising and restoring the window as the application pausing.
     void handleEvent(const SDL_Event& event);
 
     // As of the last draw.
     const Camera& camera() const { return camera_; }
-    const std::vector<PanelItem>& panel() const { return panel_; }
+    const UiFrame& interface() const { return ui_; }
 
 private:
     struct CachedText {
@@ -87,33 +101,67 @@ private:
         int height = 0;
         bool used = false;
     };
-    using TextKey = std::pair<std::string, int>;  // the text and its wrap width
+    // The text, its pixel size, bold, the wrap width (0: one line) and the wrapped lines' alignment.
+    using TextKey = std::tuple<std::string, int, bool, int, int>;
+    struct CachedPicture {
+        std::weak_ptr<ve::Texture> source;
+        SDL_Texture* texture = nullptr;
+        bool used = false;
+    };
 
-    void drawMap(const ViewRect& view);
-    void drawShape(const Shape& shape);
-    void drawPanel(const PanelBox& area);
-    void drawPanelItem(const PanelItem& item);
-    void drawText(const std::string& text, int x, int y, int wrapWidth, ve::Rgba8 colour);
-    // Renders a text once and keeps it while it is drawn every frame.
-    const CachedText* text(const std::string& text, int wrapWidth);
-    int textHeight(const std::string& text, int wrapWidth);
-    // Frees the texts no frame drew since the last call, so a changing gauge does not pile up textures.
-    void dropUnusedTexts();
-    void click(int x, int y, bool down);
+    // Works out what the frame shows: the map's shapes and camera, and the interface.
+    void collectFrame(int width, int height);
+    void drawMap();
+    void drawShape(const Shape& shape, const Camera& camera);
+    void drawUi(const UiDraw& draw);
+    void drawMinimap(const UiDraw& draw);
+    void drawPicture(const ve::Texture& texture, const std::shared_ptr<ve::Texture>& owner,
+                     const ve::PixelRect* part, const ve::UiRect& rect, ve::Color colour);
+    void drawText(const UiDraw& draw);
+    void drawCaret(const UiDraw& draw);
+    // Where a text of that size sits in its rectangle, and its texture (null when nothing to draw).
+    const CachedText* layoutText(const UiDraw& draw, SDL_FRect& where);
+    const CachedText* text(const std::string& text, int pixels, bool bold, int wrapWidth, int align);
+    SDL_Texture* picture(const std::shared_ptr<ve::Texture>& texture);
+    // Frees the texts and pictures no frame drew since the last call, so a changing gauge does not
+    // pile up textures.
+    void dropUnused();
+    void pointerDown(ve::Vec2 at);
+    void pointerUp(ve::Vec2 at);
+    void typeText(std::string typed);
+    void eraseCharacter();
     void setPaused(bool paused);
 
     ve::Engine& world_;
     SDL_Renderer* renderer_;
-    TTF_Font* font_;
+    Fonts* fonts_;
+    Sounds* sounds_;
     Camera camera_;
-    std::vector<PanelItem> panel_;
+    std::vector<Shape> shapes_;
+    UiFrame ui_;
     std::map<TextKey, CachedText> texts_;
+    std::map<const ve::Texture*, CachedPicture> pictures_;
+    ve::Vec2 pointer_{-1.0f, -1.0f};
     ve::Ref<ve::Button> held_;  // the button the mouse went down on
+    ve::Ref<ve::InputField> heldField_;
     bool paused_ = false;
+    bool skipUnchanged_ = false;
+    bool drew_ = false;
+    // What the last drawn frame showed, to tell whether the next one differs.
+    struct Shown {
+        int width = 0;
+        int height = 0;
+        Camera camera;
+        std::vector<Shape> shapes;
+        std::vector<UiDraw> draws;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shown_;
+    bool mustRedraw_ = true;
 };
 
 // Runs one frame of the world with a front end drawing onto a software surface of that size and
 // returns the picture.
-ve::Result<ve::Texture> renderFrame(ve::Engine& world, int width, int height, TTF_Font* font);
+ve::Result<ve::Texture> renderFrame(ve::Engine& world, int width, int height, Fonts* fonts);
 
 }  // namespace veltra_desktop

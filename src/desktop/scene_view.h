@@ -42,6 +42,7 @@ struct Shape {
     float radius = 0.0f;
     ve::Rgba8 fill;
     ve::Rgba8 outline;
+    friend bool operator==(const Shape&, const Shape&) = default;
 };
 
 // Every shape of the active objects under the roots, in drawing order: roads, colliders (solid
@@ -60,6 +61,7 @@ struct ViewRect {
     float y = 0.0f;
     float width = 1.0f;
     float height = 1.0f;
+    friend bool operator==(const ViewRect&, const ViewRect&) = default;
 };
 
 class Camera {
@@ -82,6 +84,7 @@ public:
     float pixelsPerUnit() const { return pixelsPerUnit_; }
     ve::Vec2 center() const { return center_; }
     const ViewRect& view() const { return view_; }
+    friend bool operator==(const Camera&, const Camera&) = default;
 
 private:
     ve::Vec2 center_{0.0f};

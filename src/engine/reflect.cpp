@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/events.h"
 #include "platform/image.h"
@@ -45,11 +46,21 @@ Result<void> expected(const char* what, const nlohmann::json& v) {
     return makeError(std::string("expected ") + what + ", found " + v.type_name());
 }
 
+// A number past the float range would be read as infinity, which no field can use.
+Result<void> readFloat(float& out, const nlohmann::json& v) {
+    const double wide = v.get<double>();
+    if (!std::isfinite(wide) || std::abs(wide) > std::numeric_limits<float>::max()) {
+        return makeError("the number " + v.dump() + " is outside the range of a 32-bit float");
+    }
+    out = static_cast<float>(wide);
+    return {};
+}
+
 Result<void> readFloats(float* out, std::size_t count, const nlohmann::json& v, const char* what) {
     if (!v.is_array() || v.size() != count) return expected(what, v);
     for (std::size_t i = 0; i < count; ++i) {
         if (!v[i].is_number()) return expected(what, v);
-        out[i] = v[i].get<float>();
+        if (auto r = readFloat(out[i], v[i]); !r) return r;
     }
     return {};
 }
@@ -64,18 +75,15 @@ Result<void> FieldCodec<bool>::read(bool& out, const nlohmann::json& v, ContentC
 
 Result<void> FieldCodec<int>::read(int& out, const nlohmann::json& v, ContentContext&) {
     if (!v.is_number_integer()) return expected("a whole number", v);
-    const auto n = v.get<std::int64_t>();
-    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
-        return makeError("the number " + std::to_string(n) + " is outside the 32-bit range");
-    }
-    out = static_cast<int>(n);
+    auto n = wholeNumber<int>(v);
+    if (!n) return n.error();
+    out = *n;
     return {};
 }
 
 Result<void> FieldCodec<float>::read(float& out, const nlohmann::json& v, ContentContext&) {
     if (!v.is_number()) return expected("a number", v);
-    out = v.get<float>();
-    return {};
+    return readFloat(out, v);
 }
 
 Result<void> FieldCodec<double>::read(double& out, const nlohmann::json& v, ContentContext&) {
@@ -88,6 +96,13 @@ Result<void> FieldCodec<std::string>::read(std::string& out, const nlohmann::jso
     if (!v.is_string()) return expected("a text", v);
     out = v.get<std::string>();
     return {};
+}
+
+Result<void> FieldCodec<Vec2>::read(Vec2& out, const nlohmann::json& v, ContentContext&) {
+    float xy[2];
+    auto r = readFloats(xy, 2, v, "a list of two numbers");
+    if (r) out = Vec2(xy[0], xy[1]);
+    return r;
 }
 
 Result<void> FieldCodec<Vec3>::read(Vec3& out, const nlohmann::json& v, ContentContext&) {

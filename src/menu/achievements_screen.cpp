@@ -4,11 +4,28 @@
 
 #include <fmt/format.h>
 
+#include "platform/layout.h"
 #include "platform/scene.h"
 
 namespace Veltra {
 
 namespace {
+
+const ve::Color kWonInk{0.45f, 0.85f, 0.55f, 1.0f};
+const ve::Color kOpenInk{0.96f, 0.96f, 0.96f, 1.0f};
+
+// A new row: a line of text across the list, below the rows before it.
+ve::SceneObject* makeRow(ve::SceneObject& rows, std::size_t index, float height) {
+    ve::SceneObject* row = ve::createObject("Row" + std::to_string(index + 1), &rows);
+    auto* place = row->addComponent<ve::RectTransform>();
+    place->anchorMin = {0.0f, 0.0f};
+    place->anchorMax = {1.0f, 0.0f};
+    place->pivot = {0.5f, 0.0f};
+    place->offset = {0.0f, height * static_cast<float>(index)};
+    place->size = {0.0f, height};
+    row->addComponent<ve::Text>();
+    return row;
+}
 
 std::string measure(AchievemenType type, int progress, int threshold) {
     switch (type) {
@@ -60,10 +77,11 @@ void AchievementsScreen::Refresh() {
         won += statuses[i].won ? 1 : 0;
         // Rows are kept and rewritten, so a path to the k-th row stays the same between visits.
         ve::SceneObject* row = rows->child(i);
-        if (!row) row = ve::createObject("Row" + std::to_string(i + 1), rows.get());
+        if (!row) row = makeRow(*rows, i, rowHeight);
         auto* text = row->getComponent<ve::Text>();
         if (!text) text = row->addComponent<ve::Text>();
         text->setText(Line(statuses[i]));
+        text->setColor(statuses[i].won ? kWonInk : kOpenInk);
         row->setActive(true);
     }
     for (std::size_t i = statuses.size(); i < rows->childCount(); ++i) rows->child(i)->setActive(false);
@@ -76,6 +94,7 @@ void AchievementsScreen::describe(ve::TypeBuilder<AchievementsScreen>& t) {
         .field("coveredScreen", &AchievementsScreen::coveredScreen)
         .field("rows", &AchievementsScreen::rows)
         .field("summary", &AchievementsScreen::summary)
+        .field("rowHeight", &AchievementsScreen::rowHeight)
         .operation("Open", &AchievementsScreen::Open)
         .operation("Close", &AchievementsScreen::Close)
         .operation("Refresh", &AchievementsScreen::Refresh);

@@ -36,6 +36,7 @@ private:
     ve::ObjectRef coveredScreen;
     ve::ObjectRef rows;
     ve::Ref<ve::Text> summary;
+    float rowHeight = 34.0f;
 };
 
 void registerAchievementScreenTypes();

@@ -17,6 +17,9 @@ public:
     Vec2 markerPosition() const { return marker_; }
     // The target's heading in degrees (yaw), for turning the marker.
     float markerHeading() const { return heading_; }
+    // The part of the ground plane the map shows (x and z of the corners).
+    Vec3 extentMin() const { return worldMin; }
+    Vec3 extentMax() const { return worldMax; }
 
     static void describe(TypeBuilder<Minimap>& t);
 

@@ -28,6 +28,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
+#include "platform/result.h"
 
 // The ground-plane backend's handles, opaque here.
 class b2Body;
@@ -66,6 +67,31 @@ struct Collision {
 
 enum class BodyType { Dynamic = 0, Kinematic = 1, Static = 2 };
 
+// What the physics world accepts. A value beyond these (or not a number at all) never reaches the
+// backend: authored, it is a content error; given to a setter, the setter logs an error and keeps
+// the old value; a transform that moved out of range stays out of the physics world until it is back.
+// The limits keep every sum the backend makes (bounds, inertia, one step's travel) finite.
+namespace physics {
+inline constexpr float kMaxLength = 1e6f;       // positions, sizes, offsets and radii in world units
+inline constexpr float kMaxSpeed = 1e6f;        // units or degrees per second
+inline constexpr float kMaxMass = 1e9f;         // and above 0
+inline constexpr float kMaxDamping = 1e6f;      // and 0 or more
+inline constexpr float kMaxForce = 1e12f;       // forces and torques
+
+Result<void> checkLength(float value);
+Result<void> checkLengths(Vec3 value);
+Result<void> checkSize(Vec3 value);  // 0 or more, each part
+Result<void> checkRadius(float value);
+Result<void> checkSpeed(float value);
+Result<void> checkVelocity(Vec3 value);
+Result<void> checkMass(float value);
+Result<void> checkDamping(float value);
+Result<void> checkForce(Vec3 value);
+Result<void> checkTorque(float value);
+Result<void> checkRotation(Quat value);
+Result<void> checkBodyType(BodyType value);
+}  // namespace physics
+
 class Collider : public Component {
 public:
     bool isTrigger() const { return isTrigger_; }
@@ -99,7 +125,7 @@ protected:
 
     template <class T>
     static void describeCollider(TypeBuilder<T>& t) {
-        t.field("isTrigger", &Collider::isTrigger_).field("center", &Collider::center_);
+        t.field("isTrigger", &Collider::isTrigger_).field("center", &Collider::center_, physics::checkLengths);
     }
 
 private:

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <typeindex>
 #include <vector>
 
@@ -106,6 +107,19 @@ public:
 
 // ---- Field codecs: how one authored value is read, copied and shown. ----
 
+// A JSON whole number as T, or an error when it lies outside T's range (never wrapped).
+template <class T>
+Result<T> wholeNumber(const nlohmann::json& v) {
+    const bool fits = v.is_number_unsigned() ? std::in_range<T>(v.get<std::uint64_t>())
+                                             : v.is_number_integer() && std::in_range<T>(v.get<std::int64_t>());
+    if (!fits) {
+        return makeError("the number " + v.dump() + " is outside the range " +
+                         std::to_string(std::numeric_limits<T>::min()) + " to " +
+                         std::to_string(std::numeric_limits<T>::max()));
+    }
+    return v.is_number_unsigned() ? static_cast<T>(v.get<std::uint64_t>()) : static_cast<T>(v.get<std::int64_t>());
+}
+
 template <class T, class = void>
 struct FieldCodec;
 
@@ -138,6 +152,12 @@ struct FieldCodec<std::string> {
     static Result<void> read(std::string& out, const nlohmann::json& v, ContentContext&);
     static void copy(std::string& out, const std::string& in, const CopyMap&) { out = in; }
     static nlohmann::json inspect(const std::string& v) { return v; }
+};
+template <>
+struct FieldCodec<Vec2> {
+    static Result<void> read(Vec2& out, const nlohmann::json& v, ContentContext&);
+    static void copy(Vec2& out, const Vec2& in, const CopyMap&) { out = in; }
+    static nlohmann::json inspect(const Vec2& v) { return {v.x, v.y}; }
 };
 template <>
 struct FieldCodec<Vec3> {
@@ -277,6 +297,22 @@ public:
         };
         f.inspect = [member](const void* instance) { return FieldCodec<F>::inspect(self(instance)->*member); };
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A field whose authored value must also pass `check` (a range, say); a value that fails is a
+    // content error and leaves the field as it was.
+    template <class F, class Owner, class Check>
+    TypeBuilder& field(std::string name, F Owner::*member, Check check) {
+        field(name, member);
+        FieldInfo& f = info_.fields.back();
+        f.read = [member, check](void* instance, const nlohmann::json& value, ContentContext& context) -> Result<void> {
+            F read = self(instance)->*member;
+            if (auto r = FieldCodec<F>::read(read, value, context); !r) return r;
+            if (Result<void> valid = check(read); !valid) return valid;
+            self(instance)->*member = std::move(read);
+            return {};
+        };
         return *this;
     }
 

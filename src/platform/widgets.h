@@ -22,6 +22,7 @@
 
 #include "platform/events.h"
 #include "platform/image.h"
+#include "platform/layout.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
@@ -48,6 +49,12 @@ public:
     const std::string& text() const { return text_; }
     void setText(std::string text) { text_ = std::move(text); }
 
+    // How it is drawn: a size in layout units, a place in its rectangle (a text wider than the
+    // rectangle wraps), a style.
+    int fontSize = 18;
+    TextAlignment alignment = TextAlignment::MiddleLeft;
+    FontStyle fontStyle = FontStyle::Normal;
+
     static void describe(TypeBuilder<Text>& t);
 
 private:
@@ -70,6 +77,13 @@ public:
 
     // Raised with the new value whenever it changes, also when a new range moves it.
     Event<float>& valueChanged() { return valueChanged_; }
+
+    // Optional parts the layout places at the value: the fill reaches from the left edge to it,
+    // the handle stands on it.
+    Ref<RectTransform> fillRect;
+    Ref<RectTransform> handleRect;
+    // A fraction of the range, 0 to 1.
+    float normalizedValue() const;
 
     static void describe(TypeBuilder<Slider>& t);
 
@@ -190,6 +204,10 @@ public:
     Text* placeholder() const { return placeholder_.get(); }
     void setPlaceholder(Text* placeholder);
 
+    // The text that shows what was typed; the field keeps it in step with its text.
+    Text* textComponent() const { return textComponent_.get(); }
+    void setTextComponent(Text* shown);
+
     // Typing goes to a focused field. Only an active, enabled field takes focus; disabling it
     // ends the edit.
     void focus();
@@ -208,11 +226,12 @@ protected:
     void onDisable() override;
 
 private:
-    // The placeholder shows while there is no text.
+    // The placeholder shows while there is no text; the text component shows the text.
     void showPlaceholderIfEmpty();
 
     std::string text_;
     Ref<Text> placeholder_;
+    Ref<Text> textComponent_;
     int characterLimit_ = 0;
     bool focused_ = false;
     Event<std::string> valueChanged_;

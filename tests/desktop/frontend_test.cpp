@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <optional>
 #include <vector>
 
 #include "desktop/keys.h"
 #include "platform/physics.h"
 #include "platform/vehicle.h"
+#include "platform/layout.h"
 #include "platform/widgets.h"
 
 namespace veltra_desktop {
@@ -92,10 +95,27 @@ protected:
         return e;
     }
 
+    // A button at (400, 250), 200 x 80, on a canvas laid out at the surface's own size.
+    ve::SceneObject* button(const char* name, ve::Color colour) {
+        if (!canvas) {
+            canvas = world.createObject("Screen");
+            canvas->addComponent<ve::Canvas>()->referenceSize = {kWidth, kHeight};
+        }
+        ve::SceneObject* o = world.createObject(name, canvas);
+        auto* r = o->addComponent<ve::RectTransform>();
+        r->anchorMin = r->anchorMax = r->pivot = {0, 0};
+        r->offset = {400, 250};
+        r->size = {200, 80};
+        o->addComponent<ve::Image>()->setColor(colour);
+        o->addComponent<ve::Button>();
+        return o;
+    }
+
     ve::Engine world;
+    ve::SceneObject* canvas = nullptr;
     Fonts fonts;
     SurfaceTarget target{kWidth, kHeight};
-    Frontend frontend{world, target.renderer(), fonts.interface()};
+    Frontend frontend{world, target.renderer(), &fonts};
 };
 
 TEST_F(FrontendTest, MapFollowsTheVehicleAndColoursWhatItDraws) {
@@ -112,7 +132,7 @@ TEST_F(FrontendTest, MapFollowsTheVehicleAndColoursWhatItDraws) {
     const ve::Texture picture = frame();
     ASSERT_FALSE(picture.empty());
     const ve::Vec2 centre = frontend.camera().toScreen(Vec3(30, 0, 40));
-    EXPECT_LT(centre.x, kWidth * 0.6f) << "the map keeps the panel's side free";
+    EXPECT_FLOAT_EQ(centre.x, kWidth / 2.0f) << "the map fills the window";
     EXPECT_FLOAT_EQ(centre.y, kHeight / 2.0f);
 
     EXPECT_TRUE(near(pixelAt(picture, {30, 0, 39}), palette::kVehicle));
@@ -137,36 +157,34 @@ TEST_F(FrontendTest, WithoutAVehicleTheMapFitsTheScene) {
     EXPECT_TRUE(near(pixelAt(picture, {0, 0, 30}), palette::kGround));
 }
 
-TEST_F(FrontendTest, ButtonsAreDrawnWithTheirCaptionInThePanel) {
-    ve::SceneObject* go = world.createObject("Go", world.createObject("Canvas"));
-    go->addComponent<ve::Button>();
+TEST_F(FrontendTest, AButtonIsDrawnAtItsRectangleInItsColourWithItsCaption) {
+    ve::SceneObject* go = button("Go", {0.9f, 0.2f, 0.1f, 1.0f});
     world.createObject("Caption", go)->addComponent<ve::Text>()->setText("Go");
 
     const ve::Texture picture = frame();
-    ASSERT_EQ(frontend.panel().size(), 1u);
-    const PanelBox box = frontend.panel()[0].box;
-    EXPECT_GT(box.x, kWidth / 2);
+    const ve::UiRect r = ve::rectOf(*go);
+    ASSERT_EQ(r, (ve::UiRect{400, 250, 200, 80}));
+    EXPECT_TRUE(near(picture.at(405, 255), {230, 51, 26, 255})) << "inside, near its corner";
+    EXPECT_TRUE(near(picture.at(395, 255), palette::kGround)) << "left of it";
+    EXPECT_TRUE(near(picture.at(405, 335), palette::kGround)) << "below it";
     int bright = 0;
-    for (int y = box.y; y < box.y + box.height; ++y) {
-        for (int x = box.x; x < box.x + box.width; ++x) {
+    for (int y = 250; y < 330; ++y) {
+        for (int x = 400; x < 600; ++x) {
             const Rgba8 p = picture.at(x, y);
-            if (p.r > 200 && p.g > 200 && p.b > 200) ++bright;
+            if (p.r > 240 && p.g > 200 && p.b > 200) ++bright;
         }
     }
-    EXPECT_GT(bright, 10) << "the caption's letters";
+    EXPECT_GT(bright, 10) << "the caption's letters, white by default";
 }
 
 TEST_F(FrontendTest, AClickOnAButtonPressesItInTheNextInputPhase) {
-    ve::SceneObject* go = world.createObject("Go", world.createObject("Canvas"));
-    auto* button = go->addComponent<ve::Button>();
+    ve::SceneObject* go = button("Go", {0.2f, 0.4f, 0.8f, 1.0f});
     auto* counter = go->addComponent<Counter>();
-    button->addListener(counter, &Counter::Hit);
+    go->getComponent<ve::Button>()->addListener(counter, &Counter::Hit);
     frame();
-    ASSERT_EQ(frontend.panel().size(), 1u);
-    const PanelBox box = frontend.panel()[0].box;
-    const int inX = box.x + box.width / 2;
-    const int inY = box.y + box.height / 2;
-    const int outY = box.y + box.height + 40;
+    const int inX = 500;
+    const int inY = 290;
+    const int outY = 350;
 
     struct Case {
         const char* what;
@@ -186,6 +204,84 @@ TEST_F(FrontendTest, AClickOnAButtonPressesItInTheNextInputPhase) {
         frame();
         EXPECT_EQ(counter->hits, c.presses) << c.what;
     }
+}
+
+TEST_F(FrontendTest, AClickFocusesAFieldThatThenTakesTypingUntilAClickElsewhere) {
+    ve::SceneObject* name = button("Name", {1, 1, 1, 1});
+    name->getComponent<ve::Button>()->setEnabled(false);  // the field, not a button, takes the click
+    auto* field = name->addComponent<ve::InputField>();
+    ve::SceneObject* shown = world.createObject("Text", name);
+    field->setTextComponent(shown->addComponent<ve::Text>());
+    frame();
+    auto text = [](const char* typed) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", typed);
+        return e;
+    };
+
+    frontend.handleEvent(text("lost"));  // no field has focus yet
+    frontend.handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 500, 290));
+    frontend.handleEvent(mouse(SDL_MOUSEBUTTONUP, 500, 290));
+    frame();
+    ASSERT_TRUE(field->isFocused());
+    frontend.handleEvent(text("Zo\xc3\xab"));
+    frontend.handleEvent(key(SDL_KEYDOWN, SDLK_w));  // a letter typed is text, not a driving key
+    frame();
+    EXPECT_EQ(field->text(), "Zo\xc3\xab");
+    EXPECT_FALSE(world.keyDown(ve::Key::W));
+    frontend.handleEvent(key(SDL_KEYDOWN, SDLK_BACKSPACE));
+    frame();
+    EXPECT_EQ(field->text(), "Zo") << "backspace takes a whole character";
+    EXPECT_EQ(shown->getComponent<ve::Text>()->text(), "Zo");
+    frontend.handleEvent(key(SDL_KEYDOWN, SDLK_RETURN));
+    frame();
+    EXPECT_TRUE(world.keyDown(ve::Key::Return)) << "Return still reaches the game, to submit";
+
+    frontend.handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 20, 20));
+    frontend.handleEvent(mouse(SDL_MOUSEBUTTONUP, 20, 20));
+    frame();
+    EXPECT_FALSE(field->isFocused());
+}
+
+TEST_F(FrontendTest, AWindowSkipsDrawingFramesThatWouldShowTheSame) {
+    frontend.setSkipUnchangedFrames(true);
+    ve::SceneObject* go = button("Go", {0.2f, 0.4f, 0.8f, 1.0f});
+    frame();
+    EXPECT_TRUE(frontend.drewLastFrame());
+    frame();
+    EXPECT_FALSE(frontend.drewLastFrame()) << "nothing changed";
+    go->getComponent<ve::Image>()->setColor({0.9f, 0.1f, 0.1f, 1.0f});
+    EXPECT_TRUE(near(frame().at(405, 255), {230, 26, 26, 255}));
+    EXPECT_TRUE(frontend.drewLastFrame());
+
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    frontend.handleEvent(exposed);
+    frame();
+    EXPECT_TRUE(frontend.drewLastFrame()) << "an uncovered window is drawn again";
+}
+
+TEST(SoundsTest, ASourceThatPlaysIsHeardInThatFrame) {
+    // A test makes no noise: SDL's silent driver, unless the run chose another.
+    setenv("SDL_AUDIODRIVER", "dummy", /*overwrite=*/0);
+    ve::Engine world;
+    Sounds sounds(std::string(VELTRA_TEST_CONTENT) + "/resources");
+    EXPECT_TRUE(sounds.open()) << SDL_GetError();
+    auto* click = world.createObject("Click")->addComponent<ve::AudioSource>();
+    click->setClip("Sounds/Click.wav");
+    auto* silent = world.createObject("Silent")->addComponent<ve::AudioSource>();  // no clip
+
+    world.frame(kFrameTime);  // both played on awake
+    sounds.update(world.roots());
+    EXPECT_EQ(sounds.started(), (std::vector<std::string>{"Sounds/Click.wav"}));
+    sounds.update(world.roots());
+    EXPECT_EQ(sounds.started().size(), 1u) << "a play is heard once";
+    click->play();
+    silent->play();
+    sounds.update(world.roots());
+    EXPECT_EQ(sounds.started().size(), 2u);
 }
 
 TEST_F(FrontendTest, KeysReachTheWorldOnceForEachChange) {

@@ -133,7 +133,7 @@ Result<void> readSceneFile(ve::detail::World& world, const std::string& contentD
     world.beginBatch();
     FileReader reader(world, store(world), file, FileReader::Makes::SceneObjects);
     Result<void> read;
-    if (auto objects = doc->find("objects"); objects != doc->end()) read = reader.createObjects(*objects, nullptr, {});
+    if (auto objects = doc->find("objects"); objects != doc->end()) read = reader.createObjects(*objects, nullptr);
     if (read) read = reader.readFields();
     // Detached while the batch is open: a child of an inactive parent must not come alive on its own.
     if (!read) detachAll(reader.topLevel());

@@ -7,6 +7,7 @@
 // component and the field.
 
 #include <nlohmann/json.hpp>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +32,10 @@ Result<nlohmann::json> readJsonFile(const std::string& file, std::string_view la
 // Keys an authored JSON object may have; anything else is a typing mistake worth reporting.
 Result<void> onlyKeys(const nlohmann::json& node, std::initializer_list<std::string_view> allowed);
 
+// Objects of one file nest at most this many levels deep, template copies included: deeper
+// content is an error, and everything that walks a hierarchy can do so without running out of stack.
+inline constexpr std::size_t kMostNestingLevels = 100;
+
 class FileReader final : public ContentContext {
 public:
     enum class Makes { SceneObjects, Templates };
@@ -42,9 +47,8 @@ public:
     void setOwnTemplate(std::string path, std::string defaultRootName);
 
     // First pass: the objects of a list (or one object) under parent, null for the top level.
-    Result<void> createObjects(const nlohmann::json& list, SceneObject* parent, const std::string& parentPath);
-    Result<SceneObject*> createObject(const nlohmann::json& node, SceneObject* parent, const std::string& parentPath,
-                                      std::size_t index);
+    Result<void> createObjects(const nlohmann::json& list, SceneObject* parent);
+    Result<SceneObject*> createObject(const nlohmann::json& node, SceneObject* parent, std::size_t index);
     // Top-level objects made by the first pass (their descendants are reachable through them).
     const std::vector<SceneObject*>& topLevel() const { return topLevel_; }
     // Second pass: every field noted in the first.
@@ -63,20 +67,25 @@ private:
         Component* component;
         const TypeInfo* type;
         const nlohmann::json* fields;
-        std::string objectPath;
     };
 
     Error fail(std::string_view where, std::string_view message) const;
-    Result<SceneObject*> copyTemplate(const nlohmann::json& node, SceneObject* parent, const std::string& where);
-    Result<void> readTransform(const nlohmann::json& transform, SceneObject& object, const std::string& where);
-    Result<void> createComponent(const nlohmann::json& node, SceneObject& object, const std::string& objectPath,
-                                 std::size_t index);
-    Result<void> noteId(const nlohmann::json& node, const std::string& where, SceneObject* object,
+    // Objects nest through "children" levels deep, from 1 at the top; `depth` is the new object's.
+    Result<void> createObjectsAt(const nlohmann::json& list, SceneObject* parent, std::size_t depth);
+    Result<SceneObject*> createObjectAt(const nlohmann::json& node, SceneObject* parent, std::size_t index,
+                                        std::size_t depth);
+    Result<void> fillObject(const nlohmann::json& node, SceneObject& object, std::size_t depth);
+    Result<SceneObject*> copyTemplate(const nlohmann::json& node, SceneObject* parent, const std::string& where,
+                                      std::size_t depth);
+    Result<void> readTransform(const nlohmann::json& transform, SceneObject& object);
+    Result<void> createComponent(const nlohmann::json& node, SceneObject& object, std::size_t index);
+    Result<void> noteId(const nlohmann::json& node, const std::function<std::string()>& where, SceneObject* object,
                         Component* component);
     Result<void> readField(void* instance, const TypeInfo& type, const std::string& name,
-                           const nlohmann::json& value, const std::string& where);
+                           const nlohmann::json& value, const std::function<std::string()>& where);
 
     Result<SceneObject*> templateRoot(const nlohmann::json& path);
+    Result<SceneObject*> objectWithId(const nlohmann::json& id);
     Result<Component*> componentOf(SceneObject& object, const nlohmann::json& reference, std::string_view described);
 
     ve::detail::World& world_;

@@ -100,7 +100,7 @@ Result<SceneObject*> ContentStore::readTemplate(const std::string& path) {
     if (!doc) return doc.error();
     FileReader reader(world_, *this, label, FileReader::Makes::Templates);
     reader.setOwnTemplate(path, lastPart(path));
-    auto root = reader.createObject(*doc, nullptr, std::string(), 0);
+    auto root = reader.createObject(*doc, nullptr, 0);
     if (!root) return root.error();
     if (auto fields = reader.readFields(); !fields) return fields.error();
     return *root;
@@ -182,7 +182,13 @@ Result<std::shared_ptr<Sprite>> ContentStore::readSprite(const std::string& path
         const bool shaped = r->is_array() && r->size() == 4 &&
                             std::all_of(r->begin(), r->end(), [](const json& n) { return n.is_number_integer(); });
         if (!shaped) return makeError(label + ": \"rect\" must be [x, y, width, height] in whole pixels");
-        const PixelRect p{(*r)[0].get<int>(), (*r)[1].get<int>(), (*r)[2].get<int>(), (*r)[3].get<int>()};
+        int corner[4] = {};
+        for (std::size_t i = 0; i < 4; ++i) {
+            auto n = wholeNumber<int>((*r)[i]);
+            if (!n) return makeError(label + ": \"rect\": " + n.error().message);
+            corner[i] = *n;
+        }
+        const PixelRect p{corner[0], corner[1], corner[2], corner[3]};
         const Texture& t = **texture;
         const bool inside = p.x >= 0 && p.y >= 0 && p.width > 0 && p.height > 0 && p.width <= t.width() - p.x &&
                             p.height <= t.height() - p.y;

@@ -86,6 +86,21 @@ bool bodyMoved(const PoseSync& sync, const b2Body& body) {
 
 float degreesToAngular(float degreesPerSecond) { return -glm::radians(degreesPerSecond); }
 
+// Box2D asserts on values it cannot use, and its assertions end the process even in a release
+// build; so every pose and shape is checked here, where it is handed over.
+bool usable(float value) { return std::isfinite(value) && std::abs(value) <= physics::kMaxLength; }
+bool usable(b2Vec2 point) { return usable(point.x) && usable(point.y); }
+
+bool usablePose(const SceneObject& object) {
+    return usable(toPlane(object.position())) && std::isfinite(angleOf(object.rotation()));
+}
+
+void reportOutOfRange(const SceneObject& object, const char* consequence) {
+    log::error("The object \"" + object.name() + "\" is beyond the physics world's range (more than " +
+                   std::to_string(static_cast<long>(physics::kMaxLength)) + " units, or not a number): " + consequence,
+               &object);
+}
+
 }  // namespace
 
 // ---- The listener: buffers what Box2D reports during the step ----
@@ -202,11 +217,17 @@ void PhysicsWorld::step(double fixedDeltaTime) {
 
 // ---- Transforms ----
 
+// A transform moved out of range is not followed: the body stays where it was, and the move is
+// reported once (the next push compares against the refused pose).
 void PhysicsWorld::pushTransforms(float dt) {
     for (Collider* c : staticColliders_) {
         const SceneObject& o = c->object();
         if (!transformMoved(c->sync_, o)) continue;
-        c->ownBody_->SetTransform(toPlane(o.position()), angleOf(o.rotation()));
+        if (usablePose(o)) {
+            c->ownBody_->SetTransform(toPlane(o.position()), angleOf(o.rotation()));
+        } else {
+            reportOutOfRange(o, "its collider stays where it was");
+        }
         record(c->sync_, o, *c->ownBody_);
     }
     for (Rigidbody* body : bodies_) {
@@ -214,8 +235,12 @@ void PhysicsWorld::pushTransforms(float dt) {
         if (!kinematic) placeAtMoveTarget(*body);
         const SceneObject& o = body->object();
         if (transformMoved(body->sync_, o)) {
-            body->body_->SetTransform(toPlane(o.position()), angleOf(o.rotation()));
-            body->body_->SetAwake(true);
+            if (usablePose(o)) {
+                body->body_->SetTransform(toPlane(o.position()), angleOf(o.rotation()));
+                body->body_->SetAwake(true);
+            } else {
+                reportOutOfRange(o, "its body stays where it was");
+            }
             record(body->sync_, o, *body->body_);
         }
         if (kinematic) beginMove(*body, dt);
@@ -334,7 +359,7 @@ void PhysicsWorld::deliver(const Report& report, const Side& self, const Side& o
 void PhysicsWorld::addCollider(Collider& collider) {
     if (collider.fixture_) return;
     if (Rigidbody* body = owningBody(collider.object())) {
-        createFixture(collider, *body->body_, body->object());
+        if (!createFixture(collider, *body->body_, body->object())) return;
         collider.attached_ = body;
         resetMass(*body);
     } else {
@@ -344,19 +369,27 @@ void PhysicsWorld::addCollider(Collider& collider) {
 
 void PhysicsWorld::attachStatic(Collider& collider) {
     const SceneObject& o = collider.object();
+    if (!usablePose(o)) {
+        reportOutOfRange(o, "its collider stays out of the physics world");
+        return;
+    }
     b2BodyDef def;
     def.type = b2_staticBody;
     def.position = toPlane(o.position());
     def.angle = angleOf(o.rotation());
     collider.ownBody_ = world_->CreateBody(&def);
-    createFixture(collider, *collider.ownBody_, o);
+    if (!createFixture(collider, *collider.ownBody_, o)) {
+        world_->DestroyBody(collider.ownBody_);
+        collider.ownBody_ = nullptr;
+        return;
+    }
     record(collider.sync_, o, *collider.ownBody_);
     staticColliders_.push_back(&collider);
 }
 
 // The collider's outline in the frame of the body carrying it: scaled by its object, offset by
 // its center and by where its object sits relative to the body's object.
-void PhysicsWorld::createFixture(Collider& collider, b2Body& body, const SceneObject& bodyObject) {
+bool PhysicsWorld::createFixture(Collider& collider, b2Body& body, const SceneObject& bodyObject) {
     const SceneObject& o = collider.object();
     const Vec3 scale = glm::abs(worldScale(o));
     const float bodyAngle = angleOf(bodyObject.rotation());
@@ -364,16 +397,24 @@ void PhysicsWorld::createFixture(Collider& collider, b2Body& body, const SceneOb
     const float angle = angleOf(o.rotation()) - bodyAngle;
     const Collider::Outline outline = collider.outline();
 
+    const float radius = std::max(kMinExtent, std::abs(outline.radius) * std::max(scale.x, scale.z));
+    const float halfWidth = std::max(kMinExtent, std::abs(outline.boxSize.x) * scale.x * 0.5f);
+    const float halfDepth = std::max(kMinExtent, std::abs(outline.boxSize.y) * scale.z * 0.5f);
+    const bool fits = usable(offset) && std::isfinite(angle) &&
+                      (outline.circle ? usable(radius) : usable(halfWidth) && usable(halfDepth));
+    if (!fits) {
+        reportOutOfRange(o, "its collider's shape or offset stays out of the physics world");
+        return false;
+    }
+
     b2PolygonShape box;
     b2CircleShape circle;
     b2FixtureDef def;
     if (outline.circle) {
         circle.m_p = offset;
-        circle.m_radius = std::max(kMinExtent, std::abs(outline.radius) * std::max(scale.x, scale.z));
+        circle.m_radius = radius;
         def.shape = &circle;
     } else {
-        const float halfWidth = std::max(kMinExtent, std::abs(outline.boxSize.x) * scale.x * 0.5f);
-        const float halfDepth = std::max(kMinExtent, std::abs(outline.boxSize.y) * scale.z * 0.5f);
         box.SetAsBox(halfWidth, halfDepth, offset, angle);
         def.shape = &box;
     }
@@ -382,6 +423,7 @@ void PhysicsWorld::createFixture(Collider& collider, b2Body& body, const SceneOb
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&collider);
     collider.fixture_ = body.CreateFixture(&def);
     ++collider.generation_;
+    return true;
 }
 
 void PhysicsWorld::removeCollider(Collider& collider) {
@@ -401,6 +443,10 @@ void PhysicsWorld::removeCollider(Collider& collider) {
 void PhysicsWorld::addBody(Rigidbody& body) {
     if (body.body_) return;
     const SceneObject& o = body.object();
+    if (!usablePose(o)) {
+        reportOutOfRange(o, "its body stays out of the physics world");
+        return;
+    }
     b2BodyDef def;
     def.type = box2dType(body.bodyType_);
     def.position = toPlane(o.position());

@@ -77,7 +77,8 @@ private:
     bool stillValid(const Report& report) const;
 
     void attachStatic(Collider& collider);
-    void createFixture(Collider& collider, b2Body& body, const SceneObject& bodyObject);
+    // False, with the reason logged, when the shape or its place is out of range.
+    bool createFixture(Collider& collider, b2Body& body, const SceneObject& bodyObject);
     void resetMass(Rigidbody& body);
     // The colliders now belonging to the body move to it, or off it once it leaves.
     void rehome(const std::vector<Collider*>& colliders);

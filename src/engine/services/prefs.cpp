@@ -1,6 +1,8 @@
 #include "platform/prefs.h"
 
 #include <cerrno>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -52,7 +54,9 @@ std::optional<Entry> entryFrom(const Json& value) {
                                                      : std::in_range<int>(value.get<std::int64_t>());
         if (fits) return Entry{value.get<int>()};
     } else if (value.is_number_float()) {
-        return Entry{static_cast<float>(value.get<double>())};
+        // Past the float range it would come back as infinity: skipped like any value prefs never write.
+        const double number = value.get<double>();
+        if (std::abs(number) <= std::numeric_limits<float>::max()) return Entry{static_cast<float>(number)};
     } else if (value.is_string()) {
         return Entry{value.get<std::string>()};
     }

@@ -58,12 +58,18 @@ void registerWidgetTypes() {
     types().add<Animator>("ve::Animator");
     types().add<AudioSource>("ve::AudioSource");
     types().add<AudioListener>("ve::AudioListener");
+    registerLayoutTypes();
 }
 
 // ---- Text ----
 
 void Text::describe(TypeBuilder<Text>& t) {
-    t.field("text", &Text::text_).field("color", &Text::color_).operation("setText", &Text::setText);
+    t.field("text", &Text::text_)
+        .field("color", &Text::color_)
+        .field("fontSize", &Text::fontSize)
+        .field("alignment", &Text::alignment)
+        .field("fontStyle", &Text::fontStyle)
+        .operation("setText", &Text::setText);
 }
 
 Text* findText(const SceneObject& object) { return object.getComponentInChildren<Text>(true); }
@@ -74,7 +80,15 @@ void Slider::describe(TypeBuilder<Slider>& t) {
     t.field("minValue", &Slider::min_)
         .field("maxValue", &Slider::max_)
         .field("value", &Slider::value_)
+        .field("fillRect", &Slider::fillRect)
+        .field("handleRect", &Slider::handleRect)
         .operation("setValue", &Slider::setValue);
+}
+
+float Slider::normalizedValue() const {
+    const float range = max_ - min_;
+    if (!(range > 0.0f)) return 0.0f;
+    return std::clamp((value() - min_) / range, 0.0f, 1.0f);
 }
 
 float Slider::clamped(float value) const {
@@ -149,6 +163,7 @@ void RawImage::describe(TypeBuilder<RawImage>& t) {
 void InputField::describe(TypeBuilder<InputField>& t) {
     t.field("text", &InputField::text_)
         .field("placeholder", &InputField::placeholder_)
+        .field("textComponent", &InputField::textComponent_)
         .field("characterLimit", &InputField::characterLimit_)
         .operation("setText", &InputField::setText)
         .operation("focus", &InputField::focus)
@@ -191,8 +206,14 @@ void InputField::onEnable() {
 
 void InputField::onDisable() { blur(); }
 
+void InputField::setTextComponent(Text* shown) {
+    textComponent_ = shown;
+    showPlaceholderIfEmpty();
+}
+
 void InputField::showPlaceholderIfEmpty() {
     if (Text* shown = placeholder_.get()) shown->setEnabled(text_.empty());
+    if (Text* shown = textComponent_.get()) shown->setText(text_);
 }
 
 // ---- Animator ----

@@ -7,6 +7,7 @@
 
 #include "engine/content/content.h"
 #include "engine/content/store.h"
+#include "platform/physics.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "engine/content/test_types.h"
@@ -168,11 +169,13 @@ TEST_F(SceneFileTest, InspectShowsComponentsFieldsAndChildren) {
 class BadSceneTest : public ContentTest {
 protected:
     BadSceneTest() {
+        registerPhysicsTypes();
         writeFile(dir, "build.json", R"({"scenes": [{"name": "Good", "file": "scenes/Good.json"},
                                                    {"name": "Bad", "file": "scenes/Bad.json"}]})");
         writeFile(dir, "scenes/Good.json", R"({"objects": [{"name": "Keeper", "components": [{"type": "TestThing"}]},
                                                           {"name": "Second"}]})");
         writeFile(dir, "resources/Broken.json", R"({"name": "Broken", "components": [{"type": "Nope"}]})");
+        writeFile(dir, "resources/Tall.json", nestedObjects(50));
     }
     TempDir dir;
 };
@@ -231,6 +234,38 @@ TEST_F(BadSceneTest, RefusedWithAMessageNamingFileObjectAndField) {
         {"missing asset",
          R"({"objects": [{"name": "A", "components": [{"type": "TestThing", "fields": {"lines": {"asset": "Nowhere"}}}]}]})",
          R"(scenes/Bad.json: object "A", component TestThing, field "lines": no asset "Nowhere")"},
+        {"whole number beyond 32 bits, which must not wrap to 0",
+         R"({"objects": [{"name": "A", "components": [{"type": "TestThing", "fields": {"count": 4294967296}}]}]})",
+         R"(field "count": the number 4294967296 is outside the range -2147483648 to 2147483647)"},
+        {"whole number beyond 64 bits signed",
+         R"({"objects": [{"name": "A", "components": [{"type": "TestThing", "fields": {"count": 18446744073709551615}}]}]})",
+         R"(field "count": the number 18446744073709551615 is outside the range)"},
+        {"number beyond the float range, which must not become infinity",
+         R"({"objects": [{"name": "A", "components": [{"type": "TestThing", "fields": {"speed": 1e39}}]}]})",
+         R"(field "speed": the number 1e+39 is outside the range of a 32-bit float)"},
+        {"position beyond the physics range", R"({"objects": [{"name": "A", "transform": {"position": [0, 0, 3e7]}}]})",
+         R"(object "A", transform "position": the coordinate 30000000 is outside -1000000 to 1000000)"},
+        {"rotation beyond the float range", R"({"objects": [{"name": "A", "transform": {"rotation": [0, 1e39, 0]}}]})",
+         R"(object "A", transform "rotation": the number 1e+39 is outside the range of a 32-bit float)"},
+        {"negative damping", R"({"objects": [{"name": "A", "components": [{"type": "ve::Rigidbody",
+                "fields": {"linearDamping": -1}}]}]})",
+         R"(component ve::Rigidbody, field "linearDamping": the damping -1 is outside 0 to 1000000)"},
+        {"body type out of range", R"({"objects": [{"name": "A", "components": [{"type": "ve::Rigidbody",
+                "fields": {"bodyType": 7}}]}]})",
+         R"(field "bodyType": the body type 7 is none of 0 (dynamic), 1 (kinematic), 2 (static))"},
+        {"collider size beyond the physics range", R"({"objects": [{"name": "A", "components": [{"type": "ve::BoxCollider",
+                "fields": {"size": [1, 1, 1e30]}}]}]})",
+         R"(component ve::BoxCollider, field "size": the size 1e+30 is outside 0 to 1000000)"},
+        {"one level deeper than objects may nest", R"({"objects": [)" + nestedObjects(101) + "]}",
+         R"(: objects are nested more than 100 levels deep)"},
+        {"20000 levels deep", R"({"objects": [)" + nestedObjects(20000) + "]}",
+         R"(: objects are nested more than 100 levels deep)"},
+        {"a template copy that takes the nesting too deep", R"({"objects": [)" + nestedObjects(60, R"("template": "Tall")") + "]}",
+         R"(: objects are nested more than 100 levels deep (through "children" and template copies))"},
+        {"a long deep value shown briefly",
+         R"({"objects": [{"name": "A", "components": [{"type": "TestThing", "fields": {"target": )" +
+             std::string(50000, '[') + std::string(50000, ']') + "}}]}]}",
+         R"(field "target": expected {"object": <id>}, {"template": <path>} or null, found [[[[)"},
         {"malformed JSON", R"({"objects": [{"name": "A",]})", "scenes/Bad.json: not valid JSON: parse error at line 1"},
         {"missing file", std::nullopt, "scenes/Bad.json: the file is missing"},
     };
@@ -258,6 +293,19 @@ TEST_F(BadSceneTest, RefusedWithAMessageNamingFileObjectAndField) {
         EXPECT_EQ(thingOf(keeper)->enableCalls, 1);
         EXPECT_EQ(world.roots().size(), 2u);  // nothing of the bad scene is left
     }
+}
+
+TEST_F(BadSceneTest, ObjectsNestedAsDeepAsAllowedLoad) {
+    writeFile(dir, "scenes/Bad.json",
+              R"({"objects": [)" + nestedObjects(51, R"("components": [{"type": "TestThing"}], "template": "Tall")") + "]}");
+    ASSERT_TRUE(content::install(world, dir.path()).ok());
+    world.loadSceneNow("Bad");
+    EXPECT_EQ(world.activeSceneName(), "Bad") << ::testing::PrintToString(errors);
+    std::size_t levels = 0;
+    for (const SceneObject* o = world.roots().front(); o; o = o->children().empty() ? nullptr : o->children().front()) {
+        ++levels;
+    }
+    EXPECT_EQ(levels, 100u);  // 50 levels of the scene, then the 50 of the copy
 }
 
 TEST_F(BadSceneTest, ABadBuildListInstallsNothing) {

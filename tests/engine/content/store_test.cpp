@@ -137,7 +137,7 @@ TEST_F(StoreTest, ABrokenFileIsReportedOnceWithWhatIsWrong) {
     const Lookup spriteLookup = [](std::string_view p) { return resources::loadSprite(p) != nullptr; };
     struct Case {
         const char* path;
-        const char* text;
+        std::string text;
         const Lookup* lookup;
         const char* message;
     };
@@ -164,7 +164,13 @@ TEST_F(StoreTest, ABrokenFileIsReportedOnceWithWhatIsWrong) {
          R"(resources/M/Png.json: texture slot "_MainTex": resources/textures/not.png: )"},
         {"S/Rect", R"({"sprite": {"texture": "textures/small.png", "rect": [2, 0, 3, 2]}})", &spriteLookup,
          R"(resources/S/Rect.json: "rect" [2,0,3,2] is not inside the 4 x 2 texture)"},
+        {"S/Wrap", R"({"sprite": {"texture": "textures/small.png", "rect": [4294967296, 0, 1, 1]}})", &spriteLookup,
+         R"(resources/S/Wrap.json: "rect": the number 4294967296 is outside the range)"},
+        {"T/Deep", nestedObjects(101), &templateLookup, R"(resources/T/Deep.json: object "L/L/L/L/L/L/L/L/L/L/L/)"},
+        {"T/DeepCopy", nestedObjects(60, R"("template": "T/Tall")"), &templateLookup,
+         "objects are nested more than 100 levels deep"},
     };
+    writeFile(dir, "resources/T/Tall.json", nestedObjects(50));
     writeFile(dir, "resources/Loop/B.json", R"({"name": "B", "children": [{"template": "Loop/A"}]})");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

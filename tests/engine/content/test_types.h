@@ -161,6 +161,16 @@ inline void writeFile(const TempDir& dir, const std::string& relative, std::stri
     ASSERT_TRUE(files::writeAllBytes(path, text).ok());
 }
 
+// One object with `levels` levels of "children" below and including it, each named L; the innermost
+// takes `innermost` as extra keys (e.g. R"("template": "T/Tall")").
+inline std::string nestedObjects(std::size_t levels, std::string_view innermost = {}) {
+    std::string text;
+    for (std::size_t i = 1; i < levels; ++i) text += R"({"name": "L", "children": [)";
+    text += innermost.empty() ? std::string(R"({"name": "L"})") : R"({"name": "L", )" + std::string(innermost) + "}";
+    for (std::size_t i = 1; i < levels; ++i) text += "]}";
+    return text;
+}
+
 inline std::string fixture(std::string_view name) { return std::string(VELTRA_TEST_FIXTURES) + "/content/" + std::string(name); }
 
 class ContentTest : public ::testing::Test {

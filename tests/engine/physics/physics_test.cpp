@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "support/authoring.h"
+#include "support/log_capture.h"
 #include "support/world_steps.h"
 
 namespace ve {
@@ -430,6 +432,83 @@ TEST_F(PhysicsTest, AuthoredFieldsShapeTheBodiesWhenTheirSceneStarts) {
     EXPECT_EQ(probe->kinds(), std::vector<std::string>{"trigger enter"});
     EXPECT_TRUE(gateBody->isKinematic());
     EXPECT_TRUE(gateBody->inPhysics());
+}
+
+// ---- Values physics cannot take ----
+
+// Box2D's assertions end the process, so each of these must be refused before it gets there; the
+// step after each shows that nothing out of range reached it.
+TEST_F(PhysicsTest, SettersRefuseWhatPhysicsCannotTakeAndKeepTheOldValue) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    SceneObject* car = ball("Car", "Vehicle", {0, 0, 0}, {1, 0, 0});
+    auto* body = car->getComponent<Rigidbody>();
+    auto* wheel = car->getComponent<SphereCollider>();
+    auto* wall = box("Wall", {50, 0, 0}, {1, 1, 1}, false)->getComponent<BoxCollider>();
+    struct Case {
+        const char* setter;
+        std::function<void()> call;
+    };
+    const std::vector<Case> cases = {
+        {"setMass", [&] { body->setMass(-1.0f); }},
+        {"setMass", [&] { body->setMass(0.0f); }},
+        {"setLinearDamping", [&] { body->setLinearDamping(-0.5f); }},
+        {"setAngularDamping", [&] { body->setAngularDamping(kNaN); }},
+        {"setVelocity", [&] { body->setVelocity({kInf, 0, 0}); }},
+        {"setAngularVelocity", [&] { body->setAngularVelocity(1e30f); }},
+        {"addForce", [&] { body->addForce({0, 0, 3e38f}); }},
+        {"addTorque", [&] { body->addTorque(-kInf); }},
+        {"movePosition", [&] { body->movePosition({1e30f, 0, 0}); }},
+        {"moveRotation", [&] { body->moveRotation(Quat(kNaN, 0, 0, 0)); }},
+        {"setBodyType", [&] { body->setBodyType(static_cast<BodyType>(9)); }},
+        {"setRadius", [&] { wheel->setRadius(kInf); }},
+        {"setCenter", [&] { wheel->setCenter({0, 0, 2e6f}); }},
+        {"setSize", [&] { wall->setSize({-1, 1, 1}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setter);
+        test::LogCapture log;
+        c.call();
+        run(0.05);
+        EXPECT_EQ(log.count(LogKind::Error), 1u);
+        EXPECT_TRUE(log.entries.empty() || log.entries[0].text.find(std::string(c.setter) + " refused") !=
+                                               std::string::npos)
+            << log.entries[0].text;
+    }
+    EXPECT_FLOAT_EQ(body->mass(), 1.0f);
+    EXPECT_FLOAT_EQ(body->linearDamping(), 0.0f);
+    EXPECT_FLOAT_EQ(wheel->radius(), 0.5f);
+    EXPECT_EQ(wall->size(), Vec3(1.0f));
+    EXPECT_EQ(body->bodyType(), BodyType::Dynamic);
+    EXPECT_NEAR(body->velocity().x, 1.0f, 1e-4f);  // still rolling as it was
+    EXPECT_TRUE(std::isfinite(car->position().x));
+}
+
+TEST_F(PhysicsTest, TransformsBeyondTheRangeStayOutOfPhysicsWithOneError) {
+    SceneObject* car = ball("Car", "Vehicle", {0, 0, 0});
+    test::LogCapture log;
+
+    // Moved far out by game code: the body stays where it was, and says so once.
+    car->setPosition({0, 0, 1e30f});
+    run(0.1);
+    EXPECT_EQ(log.count(LogKind::Error), 1u);
+    EXPECT_EQ(physics().planePose(*car->getComponent<Rigidbody>()).z, 0.0f);
+
+    // Scaled by a parent until the shape overflows, or placed at infinity: never joins.
+    SceneObject* giant = place("Giant", {0, 0, 0});
+    giant->setLocalScale(Vec3(1e7f));
+    SceneObject* slab = place("Slab", {0, 0, 0});
+    slab->setParent(giant, false);
+    auto* slabBox = slab->addComponent<BoxCollider>();
+    SceneObject* lost = place("Lost", {std::numeric_limits<float>::infinity(), 0, 0});
+    auto* lostBody = lost->addComponent<Rigidbody>();
+    run(0.1);
+
+    EXPECT_FALSE(slabBox->inPhysics());
+    EXPECT_FALSE(lostBody->inPhysics());
+    EXPECT_EQ(log.count(LogKind::Error), 3u);
+    EXPECT_TRUE(log.containsPrefix(LogKind::Error, "The object \"Slab\" is beyond the physics world's range"));
+    car->setPosition({0, 0, 0});  // back in range, so the teardown has nothing to say
 }
 
 }  // namespace

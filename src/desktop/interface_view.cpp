@@ -1,0 +1,190 @@
+#include "desktop/interface_view.h"
+
+#include <algorithm>
+
+namespace veltra_desktop {
+
+namespace {
+
+using ve::Color;
+using ve::SceneObject;
+
+constexpr float kHoverLighten = 0.22f;
+constexpr float kHeldDarken = 0.78f;
+constexpr float kDisabledGrey = 0.55f;
+constexpr float kDisabledAlpha = 0.6f;
+
+Color withAlpha(Color c, float alpha) {
+    c.a *= alpha;
+    return c;
+}
+
+// What a walk down the tree carries: the fading of the groups above and whether they take presses.
+struct Inherited {
+    float alpha = 1.0f;
+    bool interactable = true;
+    float scale = 1.0f;
+};
+
+// A group whose animator's parameter is off is hidden or fading out: it takes no presses.
+bool groupTakesPresses(const ve::CanvasGroup& group) {
+    if (!group.interactable) return false;
+    const ve::Animator* driver = group.animator ? group.animator.get() : group.getComponent<ve::Animator>();
+    if (driver && !group.parameter.empty() && !driver->getBool(group.parameter)) return false;
+    return true;
+}
+
+class Collector {
+public:
+    Collector(UiFrame& out, const PointerLook& look) : out_(out), look_(look) {}
+
+    void visit(const SceneObject& object, Inherited inherited) {
+        if (!object.activeSelf()) return;
+        if (const auto* group = object.getComponent<ve::CanvasGroup>(); group && group->enabled()) {
+            inherited.alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
+            inherited.interactable = inherited.interactable && groupTakesPresses(*group);
+        }
+        if (inherited.alpha <= 0.0f) return;
+        const ve::UiRect rect = ve::rectOf(object);
+        addGraphics(object, rect, inherited);
+        addTarget(object, rect, inherited);
+        for (const SceneObject* child : object.children()) visit(*child, inherited);
+    }
+
+private:
+    Color buttonTint(const ve::Button& button, Color c) const {
+        if (!button.enabled() || !button.interactable()) return disabledTint(c);
+        if (look_.held && look_.held.get() == &button) return heldTint(c);
+        if (look_.hovered && look_.hovered.get() == &button) return hoveredTint(c);
+        return c;
+    }
+
+    void addGraphics(const SceneObject& object, const ve::UiRect& rect, const Inherited& inherited) {
+        const auto* button = object.getComponent<ve::Button>();
+        if (const auto* image = object.getComponent<ve::Image>(); image && image->enabled()) {
+            UiDraw draw;
+            draw.kind = image->sprite() && image->sprite()->texture() ? UiDraw::Kind::Sprite : UiDraw::Kind::Fill;
+            draw.rect = rect;
+            draw.colour = withAlpha(button ? buttonTint(*button, image->color()) : image->color(), inherited.alpha);
+            draw.sprite = image->sprite();
+            out_.draws.push_back(std::move(draw));
+        }
+        if (const auto* raw = object.getComponent<ve::RawImage>(); raw && raw->enabled() && raw->texture()) {
+            UiDraw draw;
+            draw.kind = UiDraw::Kind::Picture;
+            draw.rect = rect;
+            draw.colour = withAlpha(raw->color(), inherited.alpha);
+            draw.texture = raw->texture();
+            out_.draws.push_back(std::move(draw));
+        }
+        if (auto* minimap = object.getComponent<ve::Minimap>(); minimap && minimap->enabled()) {
+            UiDraw draw;
+            draw.kind = UiDraw::Kind::Minimap;
+            draw.rect = rect;
+            draw.colour = withAlpha(Color{}, inherited.alpha);
+            draw.extentMin = {minimap->extentMin().x, minimap->extentMin().z};
+            draw.extentMax = {minimap->extentMax().x, minimap->extentMax().z};
+            if (const SceneObject* target = minimap->target()) {
+                draw.hasMarker = true;
+                draw.marker = {target->position().x, target->position().z};
+                draw.markerHeading = minimap->markerHeading();
+            }
+            out_.draws.push_back(std::move(draw));
+        }
+        if (const auto* text = object.getComponent<ve::Text>(); text && text->enabled() && !text->text().empty()) {
+            out_.draws.push_back(textDraw(UiDraw::Kind::Text, *text, rect, inherited));
+        }
+        if (const auto* field = object.getComponent<ve::InputField>(); field && field->isFocused()) {
+            if (const ve::Text* shown = field->textComponent()) {
+                out_.draws.push_back(textDraw(UiDraw::Kind::Caret, *shown, ve::rectOf(shown->object()), inherited));
+            }
+        }
+    }
+
+    static UiDraw textDraw(UiDraw::Kind kind, const ve::Text& text, const ve::UiRect& rect, const Inherited& inherited) {
+        UiDraw draw;
+        draw.kind = kind;
+        draw.rect = rect;
+        draw.colour = withAlpha(text.color(), inherited.alpha);
+        draw.text = text.text();
+        draw.fontPixels = static_cast<float>(text.fontSize) * inherited.scale;
+        draw.alignment = text.alignment;
+        draw.style = text.fontStyle;
+        return draw;
+    }
+
+    void addTarget(const SceneObject& object, const ve::UiRect& rect, const Inherited& inherited) {
+        if (!inherited.interactable) return;
+        const bool image = object.getComponent<ve::Image>() || object.getComponent<ve::RawImage>();
+        const bool widget = object.getComponent<ve::Button>() || object.getComponent<ve::InputField>();
+        if (!image && !widget) return;
+        UiTarget target;
+        target.rect = rect;
+        // The nearest handler at or above the object takes the press, the way a caption or an
+        // icon on a button belongs to the button; a disabled one hands it on.
+        for (const SceneObject* o = &object; o; o = o->parent()) {
+            if (auto* button = o->getComponent<ve::Button>(); button && button->enabled()) {
+                target.button = button;
+                break;
+            }
+            if (auto* field = o->getComponent<ve::InputField>(); field && field->enabled()) {
+                target.field = field;
+                break;
+            }
+        }
+        out_.targets.push_back(std::move(target));
+    }
+
+    UiFrame& out_;
+    const PointerLook& look_;
+};
+
+void findFocused(SceneObject& object, ve::InputField*& found) {
+    if (found || !object.activeSelf()) return;
+    if (auto* field = object.getComponent<ve::InputField>(); field && field->isFocused()) {
+        found = field;
+        return;
+    }
+    for (SceneObject* child : object.children()) findFocused(*child, found);
+}
+
+}  // namespace
+
+Color hoveredTint(Color c) {
+    return {c.r + (1.0f - c.r) * kHoverLighten, c.g + (1.0f - c.g) * kHoverLighten,
+            c.b + (1.0f - c.b) * kHoverLighten, c.a};
+}
+
+Color heldTint(Color c) { return {c.r * kHeldDarken, c.g * kHeldDarken, c.b * kHeldDarken, c.a}; }
+
+Color disabledTint(Color c) {
+    const float grey = (c.r + c.g + c.b) / 3.0f;
+    auto toGrey = [&](float v) { return v + (grey - v) * kDisabledGrey; };
+    return {toGrey(c.r), toGrey(c.g), toGrey(c.b), c.a * kDisabledAlpha};
+}
+
+UiFrame collectInterface(const std::vector<SceneObject*>& roots, const PointerLook& look) {
+    UiFrame frame;
+    Collector collector(frame, look);
+    for (const SceneObject* root : ve::interfaceRoots(roots)) {
+        Inherited top;
+        top.scale = ve::interfaceScale(*root);
+        collector.visit(*root, top);
+    }
+    return frame;
+}
+
+const UiTarget* targetAt(const UiFrame& frame, ve::Vec2 point) {
+    for (auto it = frame.targets.rbegin(); it != frame.targets.rend(); ++it) {
+        if (it->rect.contains(point)) return &*it;
+    }
+    return nullptr;
+}
+
+ve::InputField* focusedField(const std::vector<SceneObject*>& roots) {
+    ve::InputField* found = nullptr;
+    for (SceneObject* root : roots) findFocused(*root, found);
+    return found;
+}
+
+}  // namespace veltra_desktop
