@@ -8,6 +8,7 @@
 
 #include "core/data_saver.h"
 #include "core/game_types.h"
+#include "core/player.h"
 #include "drive/map_scene_manager.h"
 #include "drive/quest_point.h"
 #include "drive/scene_controller.h"
@@ -19,6 +20,8 @@
 #include "platform/traffic.h"
 #include "platform/vehicle.h"
 #include "sdk/ground.h"
+#include "world/pedestrians.h"
+#include "world/state_machine.h"
 
 namespace veltra_app {
 
@@ -31,9 +34,9 @@ using ve::runner::Runner;
 ve::Result<void> setProfile(const std::string& text) {
     auto record = ve::json::fromText<Veltra::Player>(text);
     if (!record) return ve::makeError("not a profile: " + record.error().message);
-    DataSaver::saveData(*record, Veltra::MapSceneManager::kProfileFileName);
-    const std::string path = DataSaver::PathOf(Veltra::MapSceneManager::kProfileFileName);
-    auto readBack = DataSaver::loadData<Veltra::Player>(Veltra::MapSceneManager::kProfileFileName);
+    DataSaver::saveData(*record, Veltra::kProfileFileName);
+    const std::string path = DataSaver::PathOf(Veltra::kProfileFileName);
+    auto readBack = DataSaver::loadData<Veltra::Player>(Veltra::kProfileFileName);
     if (!readBack || !*readBack || !(**readBack == *record)) {
         return ve::makeError("the profile file " + path + " could not be written");
     }
@@ -44,7 +47,7 @@ ve::Result<void> setProfile(const std::string& text) {
 ve::Result<void> commandProfile(Runner& runner, const Runner::Args& args) {
     if (args.size() == 2 && args[0] == "set") return setProfile(args[1]);
     if (!args.empty()) return ve::makeError("usage: profile, or profile set JSON");
-    const std::string path = DataSaver::PathOf("player");
+    const std::string path = DataSaver::PathOf(Veltra::kProfileFileName);
     if (!ve::files::fileExists(path)) {
         runner.print("profile: none");
         return {};
@@ -153,6 +156,34 @@ void haltState(const ve::SceneObject& object, nlohmann::ordered_json& state) {
     if (const auto* halt = object.getComponent<Veltra::QuestPoint>()) state["waiting"] = halt->WaitingPassengers();
 }
 
+nlohmann::ordered_json stateText(const FSM::State* state) {
+    return state ? nlohmann::ordered_json(state->ToString()) : nlohmann::ordered_json(nullptr);
+}
+
+std::string_view pathStatusName(ve::NavMeshPathStatus status) {
+    switch (status) {
+        case ve::NavMeshPathStatus::PathComplete: return "PathComplete";
+        case ve::NavMeshPathStatus::PathPartial: return "PathPartial";
+        case ve::NavMeshPathStatus::PathInvalid: return "PathInvalid";
+    }
+    return "PathInvalid";
+}
+
+// print of a state machine shows its state and the one before, as "[id][name]" or null; of a
+// wandering pedestrian its state, idle time left and its agent's path status.
+void worldState(const ve::SceneObject& object, nlohmann::ordered_json& state) {
+    if (const auto* machine = object.getComponent<FSM::StateMachine>()) {
+        state["state"] = stateText(machine->current());
+        state["previousState"] = stateText(machine->previous());
+    }
+    if (const auto* wanderer = object.getComponent<VeryBasicWanderAI>()) {
+        state["curState"] = VeryBasicWanderAI::StateName(wanderer->curState);
+        state["waitTimer"] = std::round(static_cast<double>(wanderer->waitTimer) * 1000.0) / 1000.0;
+        const ve::NavMeshAgent* agent = wanderer->Agent();
+        state["pathStatus"] = agent ? nlohmann::ordered_json(pathStatusName(agent->pathStatus())) : nullptr;
+    }
+}
+
 }  // namespace
 
 void registerGameTypes() {
@@ -170,6 +201,7 @@ void addGameCommands(Runner& runner) {
     addGalleryCommands(runner);
     runner.addPrintState(haltState);
     runner.addPrintState(sceneControllerState);
+    runner.addPrintState(worldState);
 }
 
 }  // namespace veltra_app

@@ -6,6 +6,7 @@ building blocks, halts with their spawn points). Edit the layouts below and run 
     tools/make_maps.py
 """
 import json
+import math
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -262,13 +263,16 @@ def roads(grid):
     return items
 
 
-def buildings(grid):
-    """A building block in every cell between the roads, with a solid collider."""
+def buildings(grid, squares=()):
+    """A building block in every cell between the roads, with a solid collider; the cells listed
+    in squares are left open."""
     items = []
     n = 0
     for a, b in zip(grid, grid[1:]):
         for c, d in zip(grid, grid[1:]):
             n += 1
+            if n in squares:
+                continue
             size = [b - a - ROAD_WIDTH - 8, 12, d - c - ROAD_WIDTH - 8]
             items.append(obj(f"Block{n}", position=[(a + b) / 2, 6, (c + d) / 2], tag="Building",
                              components=[comp("ve::BoxCollider", {"size": size})]))
@@ -279,6 +283,103 @@ def buildings(grid):
                             ("WallEast", [hi, 2, 0], [2, 4, span]), ("WallWest", [lo, 2, 0], [2, 4, span])):
         items.append(obj(name, position=pos, tag="Building", components=[comp("ve::BoxCollider", {"size": size})]))
     return items
+
+
+# Navigation areas of the walkable surfaces; a pedestrian's floorMask has bit k for area k.
+PAVEMENT_AREA, SQUARE_AREA, CROSSING_AREA = 0, 1, 2
+PAVEMENT_WIDTH = 4.0  # from the road's edge to the building block
+CROSSING_WIDTH = 3.0
+
+
+def surface(name, centre, size_x, size_z, area, tag):
+    """A flat walkable rectangle: its scale is its size."""
+    return obj(name, position=[centre[0], 0, centre[1]], scale=[size_x, 0.1, size_z], tag=tag,
+               components=[comp("ve::NavMeshSurface", {"area": area})])
+
+
+def cells(grid):
+    """Every cell between the roads, numbered like the building blocks: (number, x0, x1, z0, z1)
+    of the open ground inside the cell's roads."""
+    n = 0
+    half = ROAD_WIDTH / 2
+    for a, b in zip(grid, grid[1:]):
+        for c, d in zip(grid, grid[1:]):
+            n += 1
+            yield n, a + half, b - half, c + half, d - half
+
+
+def walkways(grid, squares):
+    """A pavement round every building block, an open square in place of the blocks listed in
+    squares, and a crossing over each stretch of road between two cells."""
+    items = []
+    w = PAVEMENT_WIDTH
+    for n, x0, x1, z0, z1 in cells(grid):
+        mx, mz = (x0 + x1) / 2, (z0 + z1) / 2
+        if n in squares:
+            items.append(surface(f"Square{n}", (mx, mz), x1 - x0, z1 - z0, SQUARE_AREA, "Square"))
+            continue
+        items += [
+            surface(f"Pavement{n}S", (mx, z0 + w / 2), x1 - x0, w, PAVEMENT_AREA, "Pavement"),
+            surface(f"Pavement{n}N", (mx, z1 - w / 2), x1 - x0, w, PAVEMENT_AREA, "Pavement"),
+            surface(f"Pavement{n}W", (x0 + w / 2, mz), w, z1 - z0 - 2 * w, PAVEMENT_AREA, "Pavement"),
+            surface(f"Pavement{n}E", (x1 - w / 2, mz), w, z1 - z0 - 2 * w, PAVEMENT_AREA, "Pavement"),
+        ]
+    # Each crossing reaches a metre onto the pavement at either end, so the mesh joins up.
+    span = ROAD_WIDTH + 2
+    k = 0
+    for line in grid[1:-1]:
+        for lo, hi in zip(grid, grid[1:]):
+            mid = (lo + hi) / 2
+            k += 1
+            items.append(surface(f"Crossing{k}", (line, mid), span, CROSSING_WIDTH, CROSSING_AREA, "Crossing"))
+            k += 1
+            items.append(surface(f"Crossing{k}", (mid, line), CROSSING_WIDTH, span, CROSSING_AREA, "Crossing"))
+    return items
+
+
+def square_life(grid, squares, wanderers_per_square):
+    """In each square: wandering pedestrians round its middle, a fountain that bobs, two
+    pinwheels that spin and a turnstile whose rigid body turns."""
+    pedestrians, decorations = [], []
+    for n, x0, x1, z0, z1 in cells(grid):
+        if n not in squares:
+            continue
+        mx, mz = (x0 + x1) / 2, (z0 + z1) / 2
+        for i in range(wanderers_per_square):
+            dx = -12 + 24 * (i % 3) / 2
+            dz = -8 if i < 3 else 8
+            pedestrians.append({"template": "Pedestrians/Wanderer", "name": f"Wanderer{n}_{i + 1}",
+                                "transform": {"position": [mx + dx, 0, mz + dz]}})
+        # Fans point their forward axis up, so their spin about it is a turn seen from above.
+        decorations += [
+            obj(f"Fountain{n}", position=[mx, 1, mz], scale=[3, 3, 3], tag="Decoration",
+                components=[comp("Oscillate", {"height": 1.5, "speed": 1.5})]),
+            obj(f"Pinwheel{n}A", position=[mx - 8, 1, mz], rotation=[-90, 0, 0], scale=[4, 0.8, 0.4],
+                tag="Decoration", components=[comp("Rotate", {"rotateSpeed": 120})]),
+            obj(f"Pinwheel{n}B", position=[mx + 8, 1, mz], rotation=[-90, 0, 0], scale=[3, 3, 0.4],
+                tag="Decoration", components=[comp("RotateObj", {"rotateSpeed": 60})]),
+            obj(f"Turnstile{n}", position=[mx, 0, mz + 14], scale=[5, 1, 0.6], tag="Decoration", components=[
+                comp("ve::Rigidbody", {"bodyType": 1}),
+                comp("ve::BoxCollider"),
+                comp("RotateRigidbody", {"speed": 45, "axis": [0, 1, 0]})]),
+        ]
+    return pedestrians, decorations
+
+
+def walker_groups(halts, walkers_per_group):
+    """At every other halt, a group of walkers on the pavement beside it, moved about by their
+    manager."""
+    groups = []
+    for i, (pos, yaw) in enumerate(halts, start=1):
+        if i % 2 == 0:
+            continue
+        # The pavement side of the halt: its spawn points stand 5.5 units to its right.
+        r = math.radians(yaw)
+        at = [pos[0] + 5.5 * math.cos(r), 0, pos[2] - 5.5 * math.sin(r)]
+        walkers = [{"template": "Pedestrians/Walker", "name": f"Walker{k + 1}"} for k in range(walkers_per_group)]
+        groups.append(obj(f"WalkerGroup{i}", position=[round(v, 3) for v in at],
+                          components=[comp("WalkerManager")], children=walkers))
+    return groups
 
 
 def halt(index, position, yaw):
@@ -304,6 +405,7 @@ def scene(layout):
         halts.append(h)
         spawn_holders.append(s)
     waypoints = [obj(f"Waypoint{i + 1}", position=p) for i, p in enumerate(layout["traffic_loop"])]
+    wanderers, decorations = square_life(grid, layout.get("squares", ()), 6)
     objects = [
         obj("MapSceneManager", components=[comp("Veltra::MapSceneManager", {
             "MoneyText": cref("moneyText"),
@@ -329,9 +431,13 @@ def scene(layout):
             "HaltsGO": ref("halts"),
             "ShedGO": ref("shed"),
         })]),
-        obj("Town", children=[obj("Roads", children=roads(grid)), obj("Buildings", children=buildings(grid))]),
+        obj("Town", children=[obj("Roads", children=roads(grid)),
+                              obj("Buildings", children=buildings(grid, layout.get("squares", ()))),
+                              obj("Walkways", children=walkways(grid, layout.get("squares", ())))]),
         obj("Halts", id="halts", children=halts),
         obj("HaltSpawnPoints", children=spawn_holders),
+        obj("Pedestrians", children=wanderers + walker_groups(layout["halts"], 3)),
+        obj("Decorations", children=decorations),
         obj("FuelShed", position=layout["shed"][0], rotation=[0, layout["shed"][1], 0], id="shed", tag="Shed",
             components=[comp("ShedPoint"), trigger([10, 4, 10])]),
         obj("BusStand", position=layout["stand"][0], rotation=[0, layout["stand"][1], 0], tag="Stand",
@@ -367,6 +473,7 @@ LAYOUTS = {
         "shed": ([-86, 0, -45], 0),
         "stand": ([-86, 0, 75], 0),
         "traffic_loop": [[30, 0.5, -30], [30, 0.5, 30], [-30, 0.5, 30], [-30, 0.5, -30]],
+        "squares": [5, 3],
     },
     "GreenHills": {
         "grid": [-120, -40, 40, 120],
@@ -376,6 +483,7 @@ LAYOUTS = {
         "shed": ([-116, 0, -65], 0),
         "stand": ([-116, 0, 95], 0),
         "traffic_loop": [[40, 0.5, -40], [40, 0.5, 40], [-40, 0.5, 40], [-40, 0.5, -40]],
+        "squares": [5, 7],
     },
 }
 

@@ -4,6 +4,7 @@
 #include "drive/quest_manager.h"
 #include "menu/menu_scene_manager.h"
 #include "ui/go_to_scene.h"
+#include "world/world_types.h"
 
 namespace Veltra {
 
@@ -12,6 +13,7 @@ void registerGameTypes() {
     registerMenuTypes();
     registerDriveTypes();
     registerUiTypes();
+    registerWorldTypes();
 }
 
 }  // namespace Veltra

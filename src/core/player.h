@@ -11,6 +11,9 @@
 
 namespace Veltra {
 
+// The profile's name in the data store: every load and save of the profile uses it.
+inline constexpr const char* kProfileFileName = "player";
+
 // Money arithmetic saturates at the 32-bit limits instead of overflowing.
 int SaturatingAdd(int a, int b);
 int SaturatingSubtract(int a, int b);

@@ -175,11 +175,11 @@ ve::Result<ve::Texture> renderFrame(ve::Engine& world, int width, int height, Fo
 
 Frontend::Frontend(ve::Engine& world, SDL_Renderer* renderer, Fonts* fonts, Sounds* sounds)
     : world_(world), renderer_(renderer), fonts_(fonts), sounds_(sounds) {
-    world_.setDrawCallback([this] { draw(); });
+    world_.setDrawer(this);
 }
 
 Frontend::~Frontend() {
-    world_.setDrawCallback({});
+    world_.setDrawer(nullptr);
     for (auto& [key, cached] : texts_) {
         if (cached.texture) SDL_DestroyTexture(cached.texture);
     }

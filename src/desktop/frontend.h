@@ -68,17 +68,18 @@ private:
 // What the renderer shows now, as opaque RGBA pixels.
 ve::Result<ve::Texture> capture(SDL_Renderer* renderer);
 
-class Frontend {
+class Frontend final : public ve::detail::FrameDrawer {
 public:
-    // Installs itself as the world's drawing phase until it is destroyed. Nothing passed in is
+    // Installs itself as the world's drawer until it is destroyed. Nothing passed in is
     // owned; without fonts no text is drawn, without sounds nothing is heard.
     Frontend(ve::Engine& world, SDL_Renderer* renderer, Fonts* fonts, Sounds* sounds = nullptr);
-    ~Frontend();
+    ~Frontend() override;
     Frontend(const Frontend&) = delete;
     Frontend& operator=(const Frontend&) = delete;
 
     // The drawing phase: the map, then the interface. The world calls it inside frame().
     void draw();
+    void drawFrame() override { draw(); }
     // In a window the picture stays on screen until it is replaced: with this set, a frame whose
     // picture would be the same as the last one is not drawn again (an idle menu then costs next
     // to nothing). Off by default, for surfaces that start blank.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "platform/navigation.h"
 #include "platform/physics.h"
 #include "platform/vehicle.h"
 
@@ -100,24 +101,67 @@ std::vector<Vec2> box(Vec2 center, float halfWidth, float halfDepth, const Plane
     return {center - r - f, center + r - f, center + r + f, center - r + f};
 }
 
-Shape roadShape(const ve::SceneObject& object) {
+// A flat object whose scale is its size: a road, or a walkable surface.
+Shape flatShape(const ve::SceneObject& object, Shape::Layer layer, ve::Rgba8 colour) {
     const Vec3 scale = object.localScale();
-    Shape road;
-    road.layer = Shape::Layer::Road;
-    road.points = box(onPlane(object.position()), std::abs(scale.x) * 0.5f, std::abs(scale.z) * 0.5f,
+    Shape flat;
+    flat.layer = layer;
+    flat.points = box(onPlane(object.position()), std::abs(scale.x) * 0.5f, std::abs(scale.z) * 0.5f,
                       axesOf(yawOf(object.rotation())));
-    road.fill = road.outline = palette::kRoad;
-    return road;
+    flat.fill = flat.outline = colour;
+    return flat;
 }
 
-Shape passengerShape(const ve::SceneObject& object) {
-    Shape passenger;
-    passenger.layer = Shape::Layer::Passenger;
-    passenger.circle = true;
-    passenger.center = onPlane(object.position());
-    passenger.radius = kPassengerRadius;
-    passenger.fill = passenger.outline = palette::kPassenger;
-    return passenger;
+Shape roadShape(const ve::SceneObject& object) { return flatShape(object, Shape::Layer::Road, palette::kRoad); }
+
+Shape walkwayShape(const ve::SceneObject& object) {
+    if (object.compareTag("Crossing")) return flatShape(object, Shape::Layer::Crossing, palette::kCrossing);
+    return flatShape(object, Shape::Layer::Pavement, palette::kPavement);
+}
+
+Shape personShape(const ve::SceneObject& object, Shape::Layer layer, ve::Rgba8 colour) {
+    Shape person;
+    person.layer = layer;
+    person.circle = true;
+    person.center = onPlane(object.position());
+    person.radius = kPassengerRadius;
+    person.fill = person.outline = colour;
+    return person;
+}
+
+// Convex hull (counter-clockwise) of a few points, by Andrew's monotone chain.
+std::vector<Vec2> hullOf(std::vector<Vec2> points) {
+    std::sort(points.begin(), points.end(), [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    auto cross = [](Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+    std::vector<Vec2> hull(2 * points.size());
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0.0f) --k;
+        hull[k++] = points[i];
+    }
+    for (std::size_t i = points.size() - 1, low = k + 1; i-- > 0;) {
+        while (k >= low && cross(hull[k - 2], hull[k - 1], points[i]) <= 0.0f) --k;
+        hull[k++] = points[i];
+    }
+    hull.resize(k > 1 ? k - 1 : k);
+    return hull;
+}
+
+// A decoration is seen from above as the outline of its unit box under its full rotation, so a
+// spin about any axis shows; it looks a little larger the higher it is, so a bob shows too.
+Shape decorationShape(const ve::SceneObject& object) {
+    std::vector<Vec2> corners;
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 local((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f);
+        corners.push_back(onPlane(object.transformPoint(local)));
+    }
+    const Vec2 center = onPlane(object.position());
+    const float nearer = std::clamp(1.0f + 0.12f * object.position().y, 0.5f, 2.0f);
+    Shape decoration;
+    decoration.layer = Shape::Layer::Decoration;
+    for (const Vec2& p : hullOf(corners)) decoration.points.push_back(center + (p - center) * nearer);
+    decoration.fill = decoration.outline = palette::kDecoration;
+    return decoration;
 }
 
 // A small arrow head inside the front of a vehicle's outline, pointing where it drives.
@@ -165,10 +209,18 @@ void addCollider(const ve::Collider& collider, std::vector<Shape>& out) {
 void collect(const ve::SceneObject& object, std::vector<Shape>& out) {
     if (!object.activeSelf()) return;
     if (object.compareTag("Road")) out.push_back(roadShape(object));
-    if (object.compareTag("Passenger")) out.push_back(passengerShape(object));
+    if (object.compareTag("Passenger")) {
+        out.push_back(personShape(object, Shape::Layer::Passenger, palette::kPassenger));
+    }
+    if (object.compareTag("Pedestrian")) {
+        out.push_back(personShape(object, Shape::Layer::Pedestrian, palette::kPedestrian));
+    }
+    if (object.compareTag("Decoration")) out.push_back(decorationShape(object));
     for (const auto& component : object.components()) {
         const auto* collider = dynamic_cast<const ve::Collider*>(component.get());
         if (collider && collider->enabled()) addCollider(*collider, out);
+        const auto* walkway = dynamic_cast<const ve::NavMeshSurface*>(component.get());
+        if (walkway && walkway->enabled()) out.push_back(walkwayShape(object));
     }
     for (const ve::SceneObject* child : object.children()) collect(*child, out);
 }

@@ -22,6 +22,10 @@ inline constexpr ve::Rgba8 kVehicle{242, 206, 28, 255};
 inline constexpr ve::Rgba8 kNose{60, 40, 10, 255};
 inline constexpr ve::Rgba8 kTraffic{206, 40, 36, 255};
 inline constexpr ve::Rgba8 kPassenger{250, 250, 250, 255};
+inline constexpr ve::Rgba8 kPavement{168, 166, 154, 255};
+inline constexpr ve::Rgba8 kCrossing{222, 222, 214, 255};
+inline constexpr ve::Rgba8 kPedestrian{240, 150, 70, 255};
+inline constexpr ve::Rgba8 kDecoration{200, 84, 170, 255};
 // Triggers are areas, not things: drawn translucent so what lies under them still shows.
 inline constexpr std::uint8_t kTriggerAlpha = 96;
 inline constexpr ve::Rgba8 kHalt{40, 110, 235, 255};
@@ -32,7 +36,7 @@ inline constexpr ve::Rgba8 kTrigger{230, 230, 230, 255};  // a trigger with no k
 
 struct Shape {
     // Later layers are drawn over earlier ones.
-    enum class Layer { Road, Solid, Trigger, Passenger, Traffic, Vehicle, Mark };
+    enum class Layer { Pavement, Road, Crossing, Solid, Trigger, Decoration, Passenger, Pedestrian, Traffic, Vehicle, Mark };
 
     Layer layer = Layer::Solid;
     bool circle = false;
@@ -45,8 +49,9 @@ struct Shape {
     friend bool operator==(const Shape&, const Shape&) = default;
 };
 
-// Every shape of the active objects under the roots, in drawing order: roads, colliders (solid
-// first, then triggers), passengers, traffic, vehicles, and each vehicle's nose mark.
+// Every shape of the active objects under the roots, in drawing order: walkable surfaces, roads,
+// crossings (walkable surfaces tagged "Crossing", over the road), colliders (solid first, then triggers), decorations, passengers, pedestrians, traffic, vehicles,
+// and each vehicle's nose mark.
 std::vector<Shape> collectShapes(const std::vector<ve::SceneObject*>& roots);
 
 // The player's vehicle: the first active object tagged "Vehicle" that carries a VehicleController,

@@ -22,8 +22,6 @@ namespace Veltra {
 
 class MapSceneManager : public ve::Component, public ProfileKeeper {
 public:
-    static constexpr const char* kProfileFileName = "player";
-
     // The registered manager of the running map scene, or null.
     static MapSceneManager* Instance() { return _instance.get(); }
 

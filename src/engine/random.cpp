@@ -64,6 +64,25 @@ std::unique_ptr<Source>& current() {
     return source;
 }
 
+struct Queues {
+    std::deque<int> ints;
+    std::deque<float> floats;
+    std::deque<Vec3> spheres;
+};
+
+Queues& queued() {
+    static Queues queues;
+    return queues;
+}
+
+template <class T>
+bool takeFront(std::deque<T>& queue, T& out) {
+    if (queue.empty()) return false;
+    out = queue.front();
+    queue.pop_front();
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<Source> makeSeeded(std::uint64_t seed) { return std::make_unique<Xoshiro>(seed); }
@@ -88,11 +107,38 @@ float Scripted::range(float min, float max) {
 
 Vec3 Scripted::insideUnitSphere() { return fallback_->insideUnitSphere(); }
 
-void setSource(std::unique_ptr<Source> source) { current() = std::move(source); }
-void seed(std::uint64_t value) { current() = makeSeeded(value); }
+void setSource(std::unique_ptr<Source> source) {
+    current() = std::move(source);
+    queued() = {};
+}
+void seed(std::uint64_t value) { setSource(makeSeeded(value)); }
 
-int range(int minInclusive, int maxExclusive) { return current()->range(minInclusive, maxExclusive); }
-float range(float min, float max) { return current()->range(min, max); }
-Vec3 insideUnitSphere() { return current()->insideUnitSphere(); }
+void queueInts(const std::vector<int>& values) { queued().ints.insert(queued().ints.end(), values.begin(), values.end()); }
+void queueFloats(const std::vector<float>& values) {
+    queued().floats.insert(queued().floats.end(), values.begin(), values.end());
+}
+void queueSpheres(const std::vector<Vec3>& points) {
+    queued().spheres.insert(queued().spheres.end(), points.begin(), points.end());
+}
+
+int range(int minInclusive, int maxExclusive) {
+    int v = 0;
+    if (!takeFront(queued().ints, v)) return current()->range(minInclusive, maxExclusive);
+    if (maxExclusive <= minInclusive) return minInclusive;
+    return std::clamp(v, minInclusive, maxExclusive - 1);
+}
+
+float range(float min, float max) {
+    float v = 0.0f;
+    if (!takeFront(queued().floats, v)) return current()->range(min, max);
+    return std::clamp(v, std::min(min, max), std::max(min, max));
+}
+
+Vec3 insideUnitSphere() {
+    Vec3 p(0.0f);
+    if (!takeFront(queued().spheres, p)) return current()->insideUnitSphere();
+    const float length = glm::length(p);
+    return length > 1.0f ? p / length : p;
+}
 
 }  // namespace ve::random

@@ -7,6 +7,7 @@
 #include <bitset>
 #include <coroutine>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -18,12 +19,20 @@
 
 #include "platform/events.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/result.h"
 #include "platform/routine.h"
 
 namespace ve::detail {
+
+// Draws the world at the drawing step of each frame: the desktop front end. A headless world has none.
+class FrameDrawer {
+public:
+    virtual ~FrameDrawer() = default;
+    virtual void drawFrame() = 0;
+};
 
 struct RoutineSlot {
     enum class Wait { None, Seconds, NextFrame, EndOfFrame, Condition, Routine };
@@ -46,7 +55,6 @@ class World {
 public:
     // Builds a scene's objects by name; the world calls it with a batch open.
     using SceneBuilder = std::function<Result<void>(World& world, std::string_view sceneName)>;
-    using FixedStepper = std::function<void(double fixedDeltaTime)>;
 
     World();
     ~World();
@@ -72,10 +80,9 @@ public:
     double fixedDeltaTime() const { return fixedDeltaTime_; }
     void setFixedDeltaTime(double step) { fixedDeltaTime_ = step; }
 
-    // ---- Systems the frame calls ----
-    // Called once per fixed step after every fixedUpdate (the physics step and its reports).
-    void addFixedStepper(FixedStepper stepper) { fixedSteppers_.push_back(std::move(stepper)); }
-    void setDrawCallback(std::function<void()> draw) { draw_ = std::move(draw); }
+    // ---- What the frame calls besides components ----
+    // The drawer of the drawing step, or none; the world does not own it.
+    void setDrawer(FrameDrawer* drawer) { drawer_ = drawer; }
     // Work from other threads; it runs on the main thread early in the next frame.
     void post(std::function<void()> work);
     // Input for the next frame: key changes and presses (a tap on a button, for instance).
@@ -178,14 +185,22 @@ private:
 
     static std::size_t index(Key key) { return static_cast<std::size_t>(key); }
 
+    // Timers and timed waits compare accumulated floating-point time against a target; without a
+    // little slack, 0.1 s made of six 1/60 s frames would fall short by a rounding error.
+    static constexpr double kTimeEpsilon = 1e-6;
+
     // The phases of frame(), in order.
+    void advanceTime(double unscaledDeltaTime);
     void runStarts();
     void runPostedWork();
-    void runFixedSteps();
+    void runFixedSteps();  // each step: runFixedUpdates, then stepPhysics
+    void runFixedUpdates();
+    void stepPhysics();
     void runInput();
     void runUpdates();
     void runTimers();
     void resumeRoutines(bool endOfFrame);
+    void draw();
     void runRemovals();
     void runSceneChange();
 
@@ -208,8 +223,18 @@ private:
     void compactRoutines();
     void forgetRoutineOfOwner(RoutineSlot& slot);
 
+    // Runs one call of a component's code; an exception is logged against its object and the
+    // frame goes on.
     template <class Fn>
-    void guarded(Component& c, Fn&& fn);
+    static void guarded(Component& c, Fn&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            log::exception(e, &c.object());
+        } catch (...) {
+            log::exception("unknown exception", &c.object());
+        }
+    }
 
     std::unordered_map<const SceneObject*, std::unique_ptr<SceneObject>> owned_;
     std::vector<SceneObject*> roots_;
@@ -232,8 +257,8 @@ private:
     std::string activeSceneName_;
     int activeSceneIndex_ = -1;
 
-    std::vector<FixedStepper> fixedSteppers_;
-    std::function<void()> draw_;
+    FrameDrawer* drawer_ = nullptr;
+    bool inFrame_ = false;
     std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;
     std::vector<std::function<void()>> inputQueue_;

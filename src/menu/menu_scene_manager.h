@@ -18,7 +18,6 @@ namespace Veltra {
 // Everything the menu manager and the alternate shop's manager share.
 class MenuManagerBase : public ve::Component, public ProfileKeeper {
 public:
-    static constexpr const char* kProfileFileName = "player";
     static constexpr const char* kRunCountKey = "gameRunCount";
 
     void InitPlayer();

@@ -200,6 +200,10 @@ public:
     // the next step.
     void movePosition(Vec3 position);
     void moveRotation(Quat rotation);
+    // The rotation the body will hold after the next step: the target of a pending moveRotation,
+    // else the object's rotation now. A turn per frame composes on it, so frames without a step
+    // in between add up instead of replacing each other.
+    Quat targetRotation() const { return body_ && rotatePending_ ? rotateTarget_ : object().rotation(); }
 
     static void describe(TypeBuilder<Rigidbody>& t);
 

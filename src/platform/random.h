@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "platform/math.h"
 
@@ -38,8 +39,16 @@ private:
     std::unique_ptr<Source> fallback_;
 };
 
+// Replace the source; either also empties the queues below.
 void setSource(std::unique_ptr<Source> source);
 void seed(std::uint64_t seed);
+
+// Values handed out before the source's own, in order, one queue per kind (the headless runner's
+// random command). A queued value outside the asked range is clamped into it; a point outside the
+// unit sphere is pulled onto its surface.
+void queueInts(const std::vector<int>& values);
+void queueFloats(const std::vector<float>& values);
+void queueSpheres(const std::vector<Vec3>& points);
 
 int range(int minInclusive, int maxExclusive);
 float range(float min, float max);

@@ -39,7 +39,7 @@ struct ProgramRun {
 class ProgramTest : public ::testing::Test {
 protected:
     ProgramRun run(const std::string& script, const std::string& extra = "--seed 1") {
-        const std::string scriptPath = dir.file("script.play");
+        const std::string scriptPath = (dir / "script.play");
         std::ofstream(scriptPath) << script;
         return runWith("--script " + scriptPath + " " + extra);
     }

@@ -17,7 +17,7 @@ class ScreenshotRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ve::registerEngineTypes();
-        ASSERT_TRUE(ve::files::createDirectories(dir.file("content/scenes")));
+        ASSERT_TRUE(ve::files::createDirectories((dir / "content/scenes")));
         write("content/build.json", R"({"scenes": [{"name": "Yard", "file": "scenes/Yard.json"}]})");
         write("content/scenes/Yard.json", R"({"objects": [
             {"name": "Depot", "tag": "Building",
@@ -25,17 +25,17 @@ protected:
             {"name": "Canvas", "children": [
                 {"name": "Title", "components": [{"type": "ve::Text", "fields": {"text": "Yard"}}]}]}
         ]})");
-        options.contentDir = dir.file("content");
-        options.dataDir = dir.file("data");
+        options.contentDir = (dir / "content");
+        options.dataDir = (dir / "data");
         options.seed = 3;
         window.width = 640;
         window.height = 360;
-        window.screenshot = dir.file("shot.png");
+        window.screenshot = (dir / "shot.png");
         previousDataPath_ = ve::files::persistentDataPath();
     }
     void TearDown() override { ve::files::setPersistentDataPath(previousDataPath_); }
 
-    void write(const std::string& name, const std::string& text) { std::ofstream(dir.file(name)) << text; }
+    void write(const std::string& name, const std::string& text) { std::ofstream((dir / name)) << text; }
 
     int run() {
         ::testing::internal::CaptureStdout();
@@ -54,7 +54,7 @@ private:
 
 TEST_F(ScreenshotRunTest, DrawsTheSceneAfterTheScriptIntoAPng) {
     write("play", "frames 3\n");
-    options.script = dir.file("play");
+    options.script = (dir / "play");
     int commandsAdded = 0;
     ASSERT_EQ(runDesktop(options, [&](ve::runner::Runner&) { ++commandsAdded; }, window), ve::runner::kExitOk);
     EXPECT_EQ(commandsAdded, 1);
@@ -71,8 +71,8 @@ TEST_F(ScreenshotRunTest, DrawsTheSceneAfterTheScriptIntoAPng) {
 
 TEST_F(ScreenshotRunTest, AFailedScriptOrAnUnreadableOneLeavesNoPicture) {
     write("bad", "frobnicate\n");
-    for (const auto& [script, status] : {std::pair{dir.file("bad"), ve::runner::kExitScriptError},
-                                         std::pair{dir.file("missing"), ve::runner::kExitCannotStart}}) {
+    for (const auto& [script, status] : {std::pair{(dir / "bad"), ve::runner::kExitScriptError},
+                                         std::pair{(dir / "missing"), ve::runner::kExitCannotStart}}) {
         options.script = script;
         EXPECT_EQ(run(), status) << script;
         EXPECT_FALSE(ve::files::fileExists(window.screenshot)) << script;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/world.h"
+#include "platform/navigation.h"
 #include "platform/physics.h"
 #include "platform/vehicle.h"
 
@@ -74,6 +75,42 @@ TEST_F(SceneViewTest, ShapesComeInDrawingOrderAndOnlyForWhatIsThere) {
     EXPECT_EQ(shapes[1].fill, palette::kBuilding);
     EXPECT_EQ(shapes[2].outline, palette::kHalt);
     EXPECT_EQ(shapes[2].fill.a, palette::kTriggerAlpha);
+}
+
+TEST_F(SceneViewTest, WalkwaysLieUnderTheRoadsAndCrossingsOverThem) {
+    tagged("Road", "Road", {0, 0, 0})->setLocalScale({12, 0.1f, 50});
+    ve::SceneObject* pavement = tagged("Pavement", "Pavement", {8, 0, 0});
+    pavement->setLocalScale({4, 0.1f, 50});
+    pavement->addComponent<ve::NavMeshSurface>();
+    ve::SceneObject* crossing = tagged("Crossing", "Crossing", {0, 0, 0});
+    crossing->setLocalScale({14, 0.1f, 3});
+    crossing->addComponent<ve::NavMeshSurface>();
+    tagged("Walker", "Pedestrian", {8, 0, 3});
+
+    const std::vector<Shape> shapes = collectShapes(world.roots());
+    ASSERT_EQ(shapes.size(), 4u);
+    EXPECT_EQ(shapes[0].layer, Shape::Layer::Pavement);
+    expectExtent(shapes[0], {6, -25}, {10, 25});
+    EXPECT_EQ(shapes[1].layer, Shape::Layer::Road);
+    EXPECT_EQ(shapes[2].layer, Shape::Layer::Crossing);
+    EXPECT_EQ(shapes[2].fill, palette::kCrossing);
+    EXPECT_EQ(shapes[3].layer, Shape::Layer::Pedestrian);
+    EXPECT_TRUE(shapes[3].circle);
+}
+
+TEST_F(SceneViewTest, ADecorationShowsItsSpinFromAboveAndLooksLargerWhenHigher) {
+    // Forward turned up, as the fans are authored: a spin about forward is a turn in the plane.
+    ve::SceneObject* fan = tagged("Fan", "Decoration", {0, 0, 0});
+    fan->setLocalScale({4, 1, 0.5f});
+    fan->setLocalEulerAngles({-90, 0, 0});
+    expectExtent(collectShapes(world.roots()).at(0), {-2, -0.5f}, {2, 0.5f});
+    fan->rotateLocal({0, 0, 90});
+    expectExtent(collectShapes(world.roots()).at(0), {-0.5f, -2}, {0.5f, 2});
+
+    fan->setLocalPosition({0, 5, 0});
+    const Shape raised = collectShapes(world.roots()).at(0);
+    EXPECT_EQ(raised.layer, Shape::Layer::Decoration);
+    EXPECT_GT(extentOf(raised).high.y, 2.5f);
 }
 
 // Where an outline lands decides every pixel of the map; a turn or a scale taken the wrong way

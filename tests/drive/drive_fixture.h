@@ -138,7 +138,7 @@ protected:
         profile.AddMoney(100);
         profile.SetCurrentVehicle(2);
         profile.SetCurrentMap(1);
-        DataSaver::saveData(profile, MapSceneManager::kProfileFileName);
+        DataSaver::saveData(profile, Veltra::kProfileFileName);
     }
 
     // Loads the map now, outside a frame; `extra` adds objects to the same build.
@@ -267,11 +267,11 @@ protected:
     }
 
     std::optional<Player> savedProfile() const {
-        auto loaded = DataSaver::loadData<Player>(MapSceneManager::kProfileFileName);
+        auto loaded = DataSaver::loadData<Player>(Veltra::kProfileFileName);
         if (!loaded) return std::nullopt;
         return *loaded;
     }
-    std::string profilePath() const { return DataSaver::PathOf(MapSceneManager::kProfileFileName); }
+    std::string profilePath() const { return DataSaver::PathOf(Veltra::kProfileFileName); }
 
     std::vector<std::string> plainMessages() const {
         std::vector<std::string> out;

@@ -119,10 +119,10 @@ TEST_F(MapSceneManagerTest, WithoutLiveryFilesTheLogReadsDataDirectoryProfileAnd
 TEST_F(MapSceneManagerTest, LiveryImagesAreAppliedAtTheirOwnSize) {
     const ve::Texture body = gradient(1024, 512);
     const ve::Texture sticker = gradient(3, 2);
-    writePng(dir.file("body_texture_2.png"), body);
-    writePng(dir.file("sticker_texture_2.png"), sticker);
+    writePng((dir / "body_texture_2.png"), body);
+    writePng((dir / "sticker_texture_2.png"), sticker);
     // Another bus's livery is not this one's.
-    writePng(dir.file("body_texture_1.png"), gradient(4, 4));
+    writePng((dir / "body_texture_1.png"), gradient(4, 4));
     loadMap();
 
     ASSERT_NE(bodyMat->mainTexture(), nullptr);
@@ -136,8 +136,8 @@ TEST_F(MapSceneManagerTest, LiveryImagesAreAppliedAtTheirOwnSize) {
 }
 
 TEST_F(MapSceneManagerTest, LiveryFileThatIsNoImageCountsAsMissing) {
-    ASSERT_TRUE(ve::files::writeAllBytes(dir.file("body_texture_2.png"), std::string_view("not a picture")).ok());
-    writePng(dir.file("sticker_texture_2.png"), gradient(8, 8));
+    ASSERT_TRUE(ve::files::writeAllBytes((dir / "body_texture_2.png"), std::string_view("not a picture")).ok());
+    writePng((dir / "sticker_texture_2.png"), gradient(8, 8));
     loadMap();
 
     EXPECT_EQ(bodyMat->mainTexture(), nullptr);

@@ -28,7 +28,7 @@ protected:
         profile.SetCurrentVehicle(2);
         profile.SetCurrentMap(1);
         profile.AddToPlayerVehicleList(Vehicle("Bus 2", 2, 0, 0, 0, 0, gasCapacity, 100));
-        DataSaver::saveData(profile, MapSceneManager::kProfileFileName);
+        DataSaver::saveData(profile, kProfileFileName);
     }
 
     // Loads the map and runs its first frame, in which the controller starts.
@@ -279,7 +279,7 @@ TEST_F(SceneControllerTest, MenuButtonLoadsBuildIndexZero) {
 }
 
 TEST_F(SceneControllerTest, MissingPanelsGaugeAndRecordAreLoggedAndSkipped) {
-    DataSaver::saveData(Player(), MapSceneManager::kProfileFileName);
+    DataSaver::saveData(Player(), kProfileFileName);
     loadMap([&] { addController(false); });
     authoring.set(*controller, "FullTankCapacity", 1.0);
     run(1);

@@ -166,12 +166,11 @@ private:
 
 // ---- The system ----
 
-PhysicsWorld::PhysicsWorld(World& world)
+PhysicsWorld::PhysicsWorld(World& /*world*/)
     : world_(std::make_unique<b2World>(b2Vec2(0.0f, 0.0f))), listener_(std::make_unique<Listener>(*this)) {
     world_->SetContactListener(listener_.get());
     // Resting bodies stay awake, so a trigger that is enabled around one notices it at once.
     world_->SetAllowSleeping(false);
-    world.addFixedStepper([this](double fixedDeltaTime) { step(fixedDeltaTime); });
 }
 
 PhysicsWorld::~PhysicsWorld() {

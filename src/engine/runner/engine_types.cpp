@@ -1,5 +1,6 @@
 #include "engine/runner/engine_types.h"
 
+#include "platform/navigation.h"
 #include "platform/physics.h"
 #include "platform/widgets.h"
 
@@ -8,6 +9,7 @@ namespace ve {
 void registerEngineTypes() {
     registerWidgetTypes();
     registerPhysicsTypes();
+    registerNavigationTypes();
 }
 
 }  // namespace ve

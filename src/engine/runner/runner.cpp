@@ -11,6 +11,7 @@
 #include "engine/runner/modal_windows.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/random.h"
 #include "platform/reflect.h"
 #include "platform/widgets.h"
 
@@ -309,6 +310,69 @@ Result<void> commandPrint(Runner& runner, const Runner::Args& args) {
     return {};
 }
 
+// Three decimals, without a negative zero, so printed numbers stay short and stable.
+double printable(float value) {
+    const double rounded = std::round(static_cast<double>(value) * 1000.0) / 1000.0;
+    return rounded == 0.0 ? 0.0 : rounded;
+}
+
+nlohmann::json printable(Vec3 v) { return {printable(v.x), printable(v.y), printable(v.z)}; }
+
+Result<void> commandTransform(Runner& runner, const Runner::Args& args) {
+    if (auto r = expectArgCount(args, 1, "transform PATH"); !r) return r;
+    auto object = runner.resolve(args[0]);
+    if (!object) return object.error();
+    Vec3 rotation = (*object)->eulerAngles();
+    // An angle a hair below a full turn prints as 0, not 360.
+    for (int i = 0; i < 3; ++i) {
+        if (printable(rotation[i]) >= 360.0) rotation[i] = 0.0f;
+    }
+    nlohmann::ordered_json state;
+    state["position"] = printable((*object)->position());
+    state["rotation"] = printable(rotation);
+    runner.print("transform: " + args[0] + " " + state.dump());
+    return {};
+}
+
+Result<std::vector<float>> numbersOf(const Runner::Args& args, std::size_t first) {
+    std::vector<float> out;
+    for (std::size_t i = first; i < args.size(); ++i) {
+        auto n = parseNumber(args[i]);
+        if (!n) return n.error();
+        out.push_back(static_cast<float>(*n));
+    }
+    return out;
+}
+
+Result<void> commandRandom(Runner& runner, const Runner::Args& args) {
+    (void)runner;
+    constexpr const char* kUsage = "usage: random ints N... | random floats X... | random sphere X Y Z...";
+    if (args.size() < 2) return makeError(kUsage);
+    auto numbers = numbersOf(args, 1);
+    if (!numbers) return numbers.error();
+    const std::string& kind = args[0];
+    if (kind == "ints") {
+        std::vector<int> ints;
+        for (const float n : *numbers) {
+            if (n != std::floor(n) || std::abs(n) > 1e9f) return makeError("random ints takes whole numbers");
+            ints.push_back(static_cast<int>(n));
+        }
+        random::queueInts(ints);
+    } else if (kind == "floats") {
+        random::queueFloats(*numbers);
+    } else if (kind == "sphere") {
+        if (numbers->size() % 3 != 0) return makeError("random sphere takes points of three numbers each");
+        std::vector<Vec3> points;
+        for (std::size_t i = 0; i < numbers->size(); i += 3) {
+            points.emplace_back((*numbers)[i], (*numbers)[i + 1], (*numbers)[i + 2]);
+        }
+        random::queueSpheres(points);
+    } else {
+        return makeError(kUsage);
+    }
+    return {};
+}
+
 Result<void> commandModal(Runner& runner, const Runner::Args& args) {
     if (auto r = expectArgCount(args, 0, "modal"); !r) return r;
     const auto* record = runner.world().findExtension<ui::ShownModals>();
@@ -412,6 +476,8 @@ void Runner::addBuiltInCommands() {
     addCommand("call", commandCall);
     addCommand("print", commandPrint);
     addCommand("scene", commandScene);
+    addCommand("transform", commandTransform);
+    addCommand("random", commandRandom);
     addCommand("modal", commandModal);
     addCommand("quit", commandQuit);
 }

@@ -28,6 +28,12 @@
 //                          own flag), "activeInHierarchy", the keys of ve::widgetState, then
 //                          those of the game's print states (addPrintState), in the order added
 //   scene                  prints "scene: NAME INDEX" of the active scene
+//   transform PATH         prints "transform: PATH {"position":[x,y,z],"rotation":[x,y,z]}", the
+//                          object's world position and rotation (Euler angles in degrees), to
+//                          three decimals
+//   random ints N...       queues values for the random source, handed out before its own
+//   random floats X...     (ve::random::queueInts and its kin); a sphere point is three numbers
+//   random sphere X Y Z...
 //   modal                  prints "modal: NAME {json}" of the open modal window ("header",
 //                          "body", "buttons": the captions in order, "ignorable"), or "modal: none"
 //   quit                   ends the run

@@ -10,14 +10,16 @@
 #include <vector>
 
 #include "engine/content/content.h"
-#include "engine/services/temp_dir.h"
 #include "engine/world.h"
 #include "platform/files.h"
 #include "platform/image.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
+#include "support/temp_dir.h"
 
 namespace ve::test {
+
+using ::test::TempDir;
 
 class TestLines : public Asset {
 public:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,16 @@ private:
     std::string label_;
     Journal* journal_;
     bool ticks_;
+};
+
+// Stands in for the front end at the frame's drawing step.
+class CallDrawer final : public detail::FrameDrawer {
+public:
+    explicit CallDrawer(std::function<void()> draw) : draw_(std::move(draw)) {}
+    void drawFrame() override { draw_(); }
+
+private:
+    std::function<void()> draw_;
 };
 
 // Keeps every log entry of a test instead of printing it.

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <functional>
+#include <optional>
 
 #include "engine/core/core_fixture.h"
 #include "platform/events.h"
@@ -144,6 +145,55 @@ TEST_F(Events, ResetAndANewWorldStartClean) {
     }
     horn.raise(3);
     EXPECT_EQ(journal.take(), Lines{});
+}
+
+// ---- Subscriptions ----
+
+TEST_F(Events, SubscriptionRemovesItsListenerWhenItGoesOrIsReset) {
+    Listener* a = listener("A");
+    std::optional<Subscription> component = horn.subscribe(a, &Listener::Hear);
+    Subscription code = horn.subscribe([this](int v) { journal.add("code", std::to_string(v)); });
+    horn.raise(1);
+    EXPECT_EQ(journal.take(), (Lines{"hear A 1", "code 1"}));
+
+    Subscription moved = std::move(code);  // the listener follows the subscription, once
+    component.reset();
+    horn.raise(2);
+    EXPECT_EQ(journal.take(), Lines{"code 2"});
+    moved.reset();
+    moved.reset();
+    horn.raise(3);
+    EXPECT_EQ(journal.take(), Lines{});
+    EXPECT_EQ(horn.listenerCount(), 0u);
+}
+
+TEST_F(Events, SubscriptionEndedDuringARaiseIsNotCalledAfterIt) {
+    std::optional<Subscription> later;
+    Subscription first = horn.subscribe([&](int v) {
+        journal.add("first", std::to_string(v));
+        later.reset();
+    });
+    later = horn.subscribe([this](int v) { journal.add("later", std::to_string(v)); });
+    horn.raise(1);
+    EXPECT_EQ(journal.take(), Lines{"first 1"});
+    EXPECT_EQ(horn.listenerCount(), 1u);
+}
+
+TEST_F(Events, SubscriptionMayOutliveItsEventOrAReset) {
+    Subscription kept;
+    {
+        Event<int> local;
+        kept = local.subscribe([](int) {});
+    }
+    kept.reset();  // the event is gone: nothing to remove, nothing touched
+
+    Subscription afterReset = horn.subscribe([this](int) { journal.add("code", "heard"); });
+    detail::resetAllEvents();
+    Listener* a = listener("A");
+    horn.add(a, &Listener::Hear);
+    afterReset.reset();  // must not take another listener with it
+    horn.raise(4);
+    EXPECT_EQ(journal.take(), Lines{"hear A 4"});
 }
 
 // Always made at the same address, as a freed and then reallocated component often is.

@@ -58,7 +58,8 @@ Routine phases(Journal* j) {
 }
 
 TEST_F(Routines, NextFrameAndEndOfFrameResumeInTheirPhases) {
-    world.setDrawCallback([this] { journal.add("draw", frameNo()); });
+    CallDrawer drawer([this] { journal.add("draw", frameNo()); });
+    world.setDrawer(&drawer);
     host->startRoutine(phases(&journal));
     run(2);
     EXPECT_EQ(journal.takeWithoutFixed(),

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/random.h"
 #include "platform/system.h"
+#include "support/temp_dir.h"
 
 namespace ve::runner {
 namespace {
@@ -17,24 +18,20 @@ namespace {
 class HeadlessTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "veltra-headless-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        std::filesystem::create_directories(dir_ / "content" / "scenes");
+        std::filesystem::create_directories(dir_ / "content/scenes");
         write("content/build.json", R"({"scenes": [{"name": "MenuScene", "file": "scenes/MenuScene.json"}]})");
         write("content/scenes/MenuScene.json", R"({"objects": [{"name": "Canvas"}]})");
         previousDataPath_ = files::persistentDataPath();
-        options.contentDir = (dir_ / "content").string();
-        options.dataDir = (dir_ / "data").string();
+        options.contentDir = dir_ / "content";
+        options.dataDir = dir_ / "data";
         options.seed = 7;
     }
     void TearDown() override {
         files::setPersistentDataPath(previousDataPath_);
-        std::filesystem::remove_all(dir_);
     }
 
     void write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string path(const std::string& name) const { return dir_ / name; }
 
     // Runs with standard output and standard error captured.
     int run() {
@@ -50,7 +47,7 @@ protected:
     std::string out, err;
 
 private:
-    std::filesystem::path dir_;
+    ::test::TempDir dir_;
     std::string previousDataPath_;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/runner/modal_windows.h"
 #include "platform/log.h"
 #include "platform/modal_hook.h"
+#include "platform/random.h"
 #include "platform/reflect.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -348,6 +349,12 @@ TEST_F(RunnerTest, ACommandThatCannotBeCarriedOutEndsTheRunWithItsLine) {
         {"print Canvas/Nope", R"(script: line 1: no object "Canvas/Nope": "Canvas" has no child named "Nope")"},
         {"print \"Canvas", "script: line 1: the quote at column 7 is not closed"},
         {"scene now", "script: line 1: usage: scene"},
+        {"transform Nope", R"(script: line 1: no object "Nope": no scene root named "Nope")"},
+        {"random ints", "script: line 1: usage: random ints N... | random floats X... | random sphere X Y Z..."},
+        {"random dice 4", "script: line 1: usage: random ints N... | random floats X... | random sphere X Y Z..."},
+        {"random ints 1.5", "script: line 1: random ints takes whole numbers"},
+        {"random floats x", R"(script: line 1: expected a number, not "x")"},
+        {"random sphere 1 0", "script: line 1: random sphere takes points of three numbers each"},
     };
     for (const Case& c : cases) {
         lines.clear();
@@ -357,6 +364,33 @@ TEST_F(RunnerTest, ACommandThatCannotBeCarriedOutEndsTheRunWithItsLine) {
         EXPECT_EQ(lines.back(), c.message);
         EXPECT_LE(lines.size(), 2u) << c.script;
     }
+}
+
+TEST_F(RunnerTest, TransformShowsTheWorldPositionAndRotationInDegrees) {
+    SceneObject* worker = *runner.resolve("Worker");
+    SceneObject* helper = *runner.resolve("Worker/Helper");
+    worker->setPosition({1.0f, 2.0f, 3.0f});
+    worker->setEulerAngles({0.0f, 90.0f, 0.0f});
+    helper->setLocalPosition({0.0f, 0.0f, 2.0f});
+    helper->setLocalEulerAngles({-0.00001f, 0.0f, 30.0f});
+    EXPECT_EQ(play("transform Worker\ntransform Worker/Helper\n"), kExitOk);
+    EXPECT_EQ(lines, (Tokens{R"(transform: Worker {"position":[1.0,2.0,3.0],"rotation":[0.0,90.0,0.0]})",
+                             R"(transform: Worker/Helper {"position":[3.0,2.0,3.0],"rotation":[0.0,90.0,30.0]})"}));
+}
+
+TEST_F(RunnerTest, RandomQueuesValuesAheadOfTheSeededSource) {
+    random::seed(7);
+    EXPECT_EQ(play("random ints 4 -2 99\nrandom floats 0.25 8\nrandom sphere 0.5 0 0 0 3 4\n"), kExitOk);
+    EXPECT_EQ(random::range(0, 10), 4);
+    EXPECT_EQ(random::range(0, 10), 0);  // clamped into the asked range
+    EXPECT_EQ(random::range(0, 10), 9);
+    EXPECT_EQ(random::range(0.0f, 1.0f), 0.25f);
+    EXPECT_EQ(random::range(0.0f, 5.0f), 5.0f);
+    EXPECT_EQ(random::insideUnitSphere(), Vec3(0.5f, 0.0f, 0.0f));
+    EXPECT_EQ(random::insideUnitSphere(), Vec3(0.0f, 0.6f, 0.8f));  // pulled onto the sphere
+    // Then the seeded source's own values, as if nothing had been queued.
+    auto seeded = random::makeSeeded(7);
+    EXPECT_EQ(random::range(0, 1000), seeded->range(0, 1000));
 }
 
 TEST_F(RunnerTest, CommandsAddedByTheGameRunLikeBuiltInOnes) {

@@ -10,12 +10,12 @@
 #include <fstream>
 #include <optional>
 
-#include "engine/services/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace ve::files {
 namespace {
 
-using test::TempDir;
+using ::test::TempDir;
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 

@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/services/temp_dir.h"
 #include "platform/files.h"
+#include "support/temp_dir.h"
 
 namespace ve {
 namespace {

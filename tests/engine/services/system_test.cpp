@@ -5,8 +5,8 @@
 #include <sys/wait.h>
 
 #include "engine/services/process.h"
-#include "engine/services/temp_dir.h"
 #include "platform/files.h"
+#include "support/temp_dir.h"
 
 namespace ve::system {
 namespace {

@@ -1,0 +1,108 @@
+#pragma once
+// Navigation: a mesh built from the scene's walkable surfaces, queries on it, and agents that walk
+// it.
+//
+// A NavMeshSurface marks its object as walkable: the unit square of the object's own x-z plane
+// (its scale gives the width along x and the depth along z, its rotation turns it) at the object's
+// height, in one navigation area. Areas are numbered 0 to 15; an area mask has bit k set for area k (so
+// -1 is every area and 0 none). The mesh is built when it is first asked for after a surface was
+// enabled or disabled, so a scene's surfaces make one build, and a change rebuilds it once.
+//
+// Queries and agents plan at once: a destination given in a frame has its path, and its status,
+// before the call returns.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/reflect.h"
+
+namespace ve {
+
+namespace nav {
+
+inline constexpr int kAllAreas = -1;
+inline constexpr int kAreaCount = 16;
+
+struct SampleHit {
+    bool hit = false;
+    Vec3 position{0.0f};  // the nearest point of the mesh; the query's position on a miss
+    float distance = 0.0f;
+    int area = 0;
+};
+
+// The point of the mesh nearest to source and no farther than maxDistance, in the areas of the
+// mask. A miss (no surface of those areas within reach, or no mesh at all) has hit false.
+SampleHit samplePosition(Vec3 source, float maxDistance, int areaMask);
+
+}  // namespace nav
+
+class NavMeshSurface final : public Component {
+public:
+    int area() const { return area_; }
+
+    static void describe(TypeBuilder<NavMeshSurface>& t);
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    int area_ = 0;
+};
+
+enum class NavMeshPathStatus {
+    PathComplete = 0,  // the path reaches the destination
+    PathPartial = 1,   // the path ends at the reachable point nearest to the destination
+    PathInvalid = 2,   // no path: the agent or the destination is off the mesh
+};
+
+// Walks its object along the mesh to a destination, in the per-frame phase, at a constant speed,
+// turning it to face the way it goes. An object moved by something else is walked on from where
+// it was put, along a path planned again from there.
+class NavMeshAgent final : public Component {
+public:
+    // Plans a path from the object's position. False, with the status PathInvalid and the agent
+    // standing still, when there is none.
+    bool setDestination(Vec3 target);
+    void resetPath();
+
+    Vec3 destination() const { return destination_; }
+    // PathComplete before the first destination.
+    NavMeshPathStatus pathStatus() const { return status_; }
+    // Always false: paths are planned at once.
+    bool pathPending() const { return false; }
+    // A path is there and the end of it is not reached yet.
+    bool hasPath() const { return next_ < corners_.size(); }
+    float remainingDistance() const;
+
+    float speed() const { return speed_; }
+    void setSpeed(float speed) { speed_ = speed; }
+    // The areas the agent may walk through.
+    int areaMask() const { return areaMask_; }
+    void setAreaMask(int mask) { areaMask_ = mask; }
+
+    static void describe(TypeBuilder<NavMeshAgent>& t);
+
+protected:
+    void update() override;
+
+private:
+    void plan(Vec3 from);
+    void walk(float distance);
+
+    float speed_ = 1.4f;
+    int areaMask_ = nav::kAllAreas;
+    Vec3 destination_{0.0f};
+    bool hasDestination_ = false;
+    NavMeshPathStatus status_ = NavMeshPathStatus::PathComplete;
+    std::vector<Vec3> corners_;
+    std::size_t next_ = 0;
+    Vec3 placed_{0.0f};  // where the agent last put its object
+};
+
+// Registers "ve::NavMeshSurface" and "ve::NavMeshAgent" in the type table.
+void registerNavigationTypes();
+
+}  // namespace ve

@@ -1,0 +1,129 @@
+// The ambient life of the real map scenes: their walkways make one mesh that joins the squares
+// to the halts, the pedestrians stand and walk on it, and the decorations move.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/data_saver.h"
+#include "core/game_types.h"
+#include "core/player.h"
+#include "engine/content/content.h"
+#include "engine/runner/engine_types.h"
+#include "engine/world.h"
+#include "platform/files.h"
+#include "platform/minimap.h"
+#include "platform/navigation.h"
+#include "platform/random.h"
+#include "platform/traffic.h"
+#include "platform/vehicle.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+#include "support/world_steps.h"
+#include "world/pedestrians.h"
+
+namespace worldtest {
+namespace {
+
+class MapLifeTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        ve::registerEngineTypes();
+        ve::registerVehicleTypes();
+        ve::registerTrafficTypes();
+        ve::registerMinimapTypes();
+        Veltra::registerGameTypes();
+        ve::files::setPersistentDataPath(data.path());
+        ve::random::seed(11);
+        Veltra::Player p;
+        p.SetPlayerName("player");
+        p.SetCurrentVehicle(1);
+        p.SetCurrentMap(1);
+        p.AddVehicle(Veltra::Vehicle("City Hopper", 1, 0, 300, 250, 300, 180, 100));
+        DataSaver::saveData(p, "player");
+        ASSERT_TRUE(ve::content::install(world, VELTRA_TEST_CONTENT));
+        world.loadSceneNow(GetParam());
+        ASSERT_EQ(world.activeSceneName(), GetParam());
+        world.frame(test::kFrame);
+    }
+
+    ve::SceneObject* root(const std::string& name) const {
+        for (ve::SceneObject* r : world.roots()) {
+            if (r->name() == name) return r;
+        }
+        return nullptr;
+    }
+    std::vector<ve::SceneObject*> childrenOf(const std::string& name) const {
+        ve::SceneObject* r = root(name);
+        return r ? r->children() : std::vector<ve::SceneObject*>{};
+    }
+
+    test::TempDir data;
+    test::LogCapture log;
+    ve::Engine world;
+};
+
+TEST_P(MapLifeTest, TheWalkwaysJoinEverySquareToEveryWalkerGroup) {
+    std::vector<ve::SceneObject*> wanderers;
+    std::vector<ve::SceneObject*> groups;
+    for (ve::SceneObject* p : childrenOf("Pedestrians")) {
+        (p->getComponent<WalkerManager>() ? groups : wanderers).push_back(p);
+    }
+    ASSERT_GE(wanderers.size(), 6u);
+    ASSERT_GE(groups.size(), 3u);
+    for (const ve::SceneObject* w : wanderers) {
+        EXPECT_TRUE(ve::nav::samplePosition(w->position(), 0.5f, ve::nav::kAllAreas).hit) << w->name();
+    }
+    ve::SceneObject* probe = ve::createObject("Probe");
+    auto* agent = probe->addComponent<ve::NavMeshAgent>();
+    for (const ve::SceneObject* from : {wanderers.front(), wanderers.back()}) {
+        for (const ve::SceneObject* group : groups) {
+            probe->setPosition(from->position());
+            agent->setDestination(group->position());
+            EXPECT_EQ(agent->pathStatus(), ve::NavMeshPathStatus::PathComplete) << from->name() << " to " << group->name();
+        }
+    }
+    ve::destroy(probe);
+}
+
+TEST_P(MapLifeTest, PedestriansWalkAndDecorationsMove) {
+    const auto wanderers = childrenOf("Pedestrians");
+    std::vector<ve::Vec3> before;
+    for (const ve::SceneObject* p : wanderers) before.push_back(p->position());
+    std::vector<ve::Quat> turned;
+    std::vector<float> heights;
+    for (const ve::SceneObject* d : childrenOf("Decorations")) {
+        turned.push_back(d->rotation());
+        heights.push_back(d->position().y);
+    }
+    test::runFor(world, 3.0);
+
+    int walked = 0;
+    for (std::size_t i = 0; i < wanderers.size(); ++i) {
+        if (wanderers[i]->getComponent<VeryBasicWanderAI>() && ve::distance(wanderers[i]->position(), before[i]) > 1.0f) {
+            ++walked;
+        }
+    }
+    EXPECT_GE(walked, 6);
+    int moved = 0;
+    const auto decorations = childrenOf("Decorations");
+    for (std::size_t i = 0; i < decorations.size(); ++i) {
+        if (decorations[i]->rotation() != turned[i] || decorations[i]->position().y != heights[i]) ++moved;
+    }
+    EXPECT_EQ(moved, static_cast<int>(decorations.size()));
+    // Every walker of a group stands near its manager.
+    for (const ve::SceneObject* group : wanderers) {
+        if (!group->getComponent<WalkerManager>()) continue;
+        for (const ve::SceneObject* walker : group->children()) {
+            EXPECT_LT(ve::distance(walker->position(), group->position()), 20.0f) << walker->name();
+        }
+    }
+    EXPECT_EQ(log.count(ve::LogKind::Error), 0u);
+    EXPECT_EQ(log.count(ve::LogKind::Warning), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, MapLifeTest, ::testing::Values("HarbourTown", "GreenHills"));
+
+}  // namespace
+}  // namespace worldtest
