@@ -8,6 +8,7 @@
 #include "desktop/desktop.h"
 #include "engine/runner/engine_types.h"
 #include "engine/runner/headless.h"
+#include "gallery_prompt.h"
 #include "game_setup.h"
 
 namespace {
@@ -56,5 +57,6 @@ int main(int argc, char** argv) {
     ve::registerEngineTypes();
     veltra_app::registerGameTypes();
     if (headless) return ve::runner::runHeadless(options, veltra_app::addGameCommands);
+    window.askForPicturePath = veltra_app::askForPicturePath;
     return veltra_desktop::runDesktop(options, veltra_app::addGameCommands, window);
 }

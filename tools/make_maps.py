@@ -186,10 +186,21 @@ def fuel_gauge():
 def achievement_toast():
     """A note at the top of the screen that an achievement was won; it takes no taps."""
     return obj("AchievementToast", id="achievementToast", active=False,
-               components=[at("top", (0, 16), (560, 56)), image(PANEL),
+               components=[at("top", (70, 104), (540, 56)), image(PANEL),
                            comp("ve::CanvasGroup", {"interactable": False})], children=[
                    label("Message", "", stretch(16, 0, 16, 0), id="achievementToastText", size=20,
                          align="MiddleCenter", color=INK, bold=True)])
+
+
+# Shown by the scene's manager while progress cannot be saved; a banner, so the drive goes on.
+SAVE_PROBLEM = ("Progress cannot be saved right now (is the disk full, or the data folder read-only?). "
+                "The game tries again at every change and keeps your last saved progress.")
+
+
+def save_problem():
+    return obj("SaveProblem", id="saveProblem", active=False,
+               components=[at("top", (70, 16), (540, 76)), image(DAMAGE)], children=[
+                   label("Message", SAVE_PROBLEM, stretch(16, 8, 16, 8), size=16, color=INK)])
 
 
 def hud(grid):
@@ -231,6 +242,7 @@ def hud(grid):
             id="minimap")]),
         window_panel("StandReachedPanel", "Bus stand reached", id="standPanel", buttons=[
             button("BackButton", "back", "LoadManiMenu", "Back to the menu")]),
+        save_problem(),
         achievement_toast(),
         window_panel("TankEmptyPanel", "The tank is empty. Watch an advertisement for a full tank, or leave the run.",
                      id="tankEmptyPanel", size=(600, 340), buttons=[
@@ -416,6 +428,7 @@ def scene(layout):
             "vehicleListSO": {"asset": "Catalogue/Vehicles"},
             "passengerListSO": {"asset": "Catalogue/Passengers"},
             "StandReachedCanves": ref("standPanel"),
+            "SaveProblemPanel": ref("saveProblem"),
         }, id="mapSceneManager")]),
         obj("AchievementManager", components=[comp("Veltra::AchievementManager", {
             "achievementList": {"asset": "Catalogue/Achievements"},

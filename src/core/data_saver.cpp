@@ -17,7 +17,7 @@ std::string DataSaver::DisplayPath(std::string path) {
     return path;
 }
 
-void DataSaver::writeText(const std::string& path, const std::string& json) {
+bool DataSaver::writeText(const std::string& path, const std::string& json) {
     const std::vector<std::uint8_t> bytes = ve::ascii::encode(json);
     ve::Result<void> written;
     const std::string folder = files::directoryName(path);
@@ -25,10 +25,11 @@ void DataSaver::writeText(const std::string& path, const std::string& json) {
     if (written) written = files::writeAllBytes(path, bytes);
     if (written) {
         ve::log::message("Saved Data to: " + DisplayPath(path));
-        return;
+        return true;
     }
     ve::log::warning("Failed To PlayerInfo Data to: " + DisplayPath(path));
     ve::log::warning("Error: " + written.error().message);
+    return false;
 }
 
 ve::Result<std::optional<std::string>> DataSaver::readText(const std::string& path) {
@@ -36,11 +37,14 @@ ve::Result<std::optional<std::string>> DataSaver::readText(const std::string& pa
         ve::log::warning("Directory does not exist");
         return std::optional<std::string>{};
     }
-    if (!files::fileExists(path)) {
+    // Only nothing at all counts as no profile: anything else there (a link to nothing, a FIFO, a
+    // device) is the player's and unreadable, and a fresh profile must not be saved over it.
+    auto regular = files::regularFileAt(path);
+    if (regular && !*regular) {
         ve::log::message("File does not exist");
         return std::optional<std::string>{};
     }
-    auto bytes = files::readAllBytes(path);
+    auto bytes = regular ? files::readAllBytes(path, kMaxFileBytes) : ve::Result<std::vector<std::uint8_t>>(regular.error());
     if (!bytes) {
         ve::log::warning("Failed To Load Data from: " + DisplayPath(path));
         ve::log::warning("Error: " + bytes.error().message);
@@ -52,6 +56,10 @@ ve::Result<std::optional<std::string>> DataSaver::readText(const std::string& pa
 
 void DataSaver::reportUnreadable(const std::string& path, const std::string& reason) {
     ve::log::error("The data file " + path + " could not be read and was left as it is: " + reason);
+}
+
+bool DataSaver::CanSave(const std::string& dataFileName) {
+    return files::checkWritableFolder(files::directoryName(PathOf(dataFileName))).ok();
 }
 
 bool DataSaver::deleteData(const std::string& dataFileName) {

@@ -17,9 +17,14 @@
 
 class DataSaver {
 public:
+    // The biggest store file read back; a profile is a few kilobytes.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
+
+    // True when the file was written. A failed save is logged and leaves the last good file as it
+    // was; callers that show the player's progress tell the player (and try again at the next change).
     template <class T>
-    static void saveData(const T& dataToSave, const std::string& dataFileName) {
-        writeText(PathOf(dataFileName), ve::json::toText(dataToSave, true));
+    static bool saveData(const T& dataToSave, const std::string& dataFileName) {
+        return writeText(PathOf(dataFileName), ve::json::toText(dataToSave, true));
     }
 
     template <class T>
@@ -36,6 +41,9 @@ public:
         return std::optional<T>(std::move(*record));
     }
 
+    // Whether a save of that name could be written now (its folder made, a file made in it).
+    static bool CanSave(const std::string& dataFileName);
+
     // Removes "<name>.json" (not the file that saveData writes); true when a file was removed.
     static bool deleteData(const std::string& dataFileName);
 
@@ -45,7 +53,7 @@ public:
     static std::string DisplayPath(std::string path);
 
 private:
-    static void writeText(const std::string& path, const std::string& json);
+    static bool writeText(const std::string& path, const std::string& json);
     static ve::Result<std::optional<std::string>> readText(const std::string& path);
     static void reportUnreadable(const std::string& path, const std::string& reason);
 };

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "desktop/frontend.h"
+#include "desktop/gallery_window.h"
 #include "engine/content/content.h"
 #include "engine/content/store.h"
 #include "platform/files.h"
@@ -102,6 +103,7 @@ int playWindow(ve::Engine& world, ve::runner::Runner& runner, const WindowOption
         Sounds sounds(ve::content::store(world).directory() + "/resources");
         Frontend frontend(world, renderer, &fonts, &sounds);
         frontend.setSkipUnchangedFrames(true);
+        WindowGallery gallery(options.askForPicturePath);
         runner.startFirstScene();
         SDL_RenderPresent(renderer);
         FramePacer pacer(kFrameTime);
@@ -110,9 +112,10 @@ int playWindow(ve::Engine& world, ve::runner::Runner& runner, const WindowOption
             SDL_Event event;
             while (SDL_PollEvent(&event)) {
                 if (event.type == SDL_QUIT) closed = true;
-                frontend.handleEvent(event);
+                if (!gallery.handleEvent(event)) frontend.handleEvent(event);
             }
             if (closed) break;
+            gallery.poll();
             world.frame(kFrameTime);
             if (frontend.drewLastFrame()) SDL_RenderPresent(renderer);
             pacer.wait();

@@ -2,6 +2,7 @@
 // The desktop run of the program: a window with the map seen from above and the interface panel,
 // played with the keyboard and the mouse at a fixed 60 frames a second.
 
+#include <functional>
 #include <string>
 
 #include "engine/runner/headless.h"
@@ -14,6 +15,9 @@ struct WindowOptions {
     // When set, no window opens: the first scene starts, the script of the run options plays (if
     // one is named), then one more frame is drawn on a software surface and written to this PNG.
     std::string screenshot;
+    // Asks the player for a picture's path when the gallery opens and no file chooser is
+    // installed; it answers the gallery request itself.
+    std::function<void()> askForPicturePath;
 };
 
 // Sets up the services as a headless run does (data folder, seed, content), adds the game's

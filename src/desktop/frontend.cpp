@@ -1,6 +1,7 @@
 #include "desktop/frontend.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -245,8 +246,44 @@ void Frontend::drawShape(const Shape& shape, const Camera& camera) {
             points.push_back({s.x, s.y});
         }
     }
-    fillConvex(renderer_, points, shape.fill);
+    if (shape.texture && points.size() == 4) {
+        drawTexturedQuad(points, shape.texture, shape.fill);
+    } else {
+        fillConvex(renderer_, points, shape.fill);
+    }
+    if (points.size() == 4) {
+        for (const Shape::Overlay& overlay : shape.overlays) drawTexturedQuad(shrunk(points), overlay.texture, overlay.tint);
+    }
     if (!(shape.outline == shape.fill)) strokeClosed(renderer_, std::move(points), shape.outline);
+}
+
+// A box outline runs rear-left, rear-right, front-right, front-left: the picture's top goes to the
+// front, as a livery painted on a bus seen from above.
+void Frontend::drawTexturedQuad(const std::vector<SDL_FPoint>& corners, const std::shared_ptr<ve::Texture>& texture,
+                                Rgba8 tint) {
+    SDL_Texture* uploaded = texture ? picture(texture) : nullptr;
+    if (!uploaded) {
+        fillConvex(renderer_, corners, tint);
+        return;
+    }
+    static constexpr std::array<SDL_FPoint, 4> kCornerUv{{{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}}};
+    std::array<SDL_Vertex, 4> vertices{};
+    for (std::size_t i = 0; i < 4; ++i) vertices[i] = {corners[i], sdlColour(tint), kCornerUv[i]};
+    static constexpr std::array<int, 6> kIndices{0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, uploaded, vertices.data(), 4, kIndices.data(), 6);
+}
+
+// The middle of a box outline, where a sticker sits on a body.
+std::vector<SDL_FPoint> Frontend::shrunk(const std::vector<SDL_FPoint>& corners) {
+    constexpr float kSticker = 0.6f;
+    SDL_FPoint center{0.0f, 0.0f};
+    for (const SDL_FPoint& p : corners) center = {center.x + p.x / 4.0f, center.y + p.y / 4.0f};
+    std::vector<SDL_FPoint> inner;
+    inner.reserve(corners.size());
+    for (const SDL_FPoint& p : corners) {
+        inner.push_back({center.x + (p.x - center.x) * kSticker, center.y + (p.y - center.y) * kSticker});
+    }
+    return inner;
 }
 
 void Frontend::drawUi(const UiDraw& item) {

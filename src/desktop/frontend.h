@@ -114,6 +114,9 @@ private:
     void collectFrame(int width, int height);
     void drawMap();
     void drawShape(const Shape& shape, const Camera& camera);
+    void drawTexturedQuad(const std::vector<SDL_FPoint>& corners, const std::shared_ptr<ve::Texture>& texture,
+                          ve::Rgba8 tint);
+    static std::vector<SDL_FPoint> shrunk(const std::vector<SDL_FPoint>& corners);
     void drawUi(const UiDraw& draw);
     void drawMinimap(const UiDraw& draw);
     void drawPicture(const ve::Texture& texture, const std::shared_ptr<ve::Texture>& owner,

@@ -7,6 +7,7 @@
 
 #include "platform/navigation.h"
 #include "platform/physics.h"
+#include "platform/render.h"
 #include "platform/vehicle.h"
 
 namespace veltra_desktop {
@@ -177,6 +178,31 @@ Shape noseMark(Vec2 center, float halfWidth, float halfDepth, const PlaneAxes& a
     return nose;
 }
 
+ve::Rgba8 paintOf(const ve::Material& material) {
+    const ve::Color c = material.color();
+    auto channel = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
+
+// The renderer's first material paints the whole shape, the rest are laid over its middle. A
+// material with a texture shows the texture (a livery), one without it shows its colour.
+void paint(Shape& shape, const ve::Renderer& renderer) {
+    const auto& materials = renderer.materials();
+    for (std::size_t i = 0; i < materials.size(); ++i) {
+        if (!materials[i]) continue;
+        const ve::Material& material = *materials[i];
+        // The colour is the paint of a bus without a livery; a player's picture shows as picked.
+        constexpr ve::Rgba8 kUntinted{255, 255, 255, 255};
+        if (i == 0) {
+            shape.texture = material.mainTexture();
+            shape.fill = shape.texture ? kUntinted : paintOf(material);
+        } else if (material.mainTexture()) {
+            // A sticker with no picture of its own is only a colour: it would hide the body.
+            shape.overlays.push_back({kUntinted, material.mainTexture()});
+        }
+    }
+}
+
 void addCollider(const ve::Collider& collider, std::vector<Shape>& out) {
     const ve::SceneObject& object = collider.object();
     const Kind kind = kindOf(object);
@@ -201,6 +227,11 @@ void addCollider(const ve::Collider& collider, std::vector<Shape>& out) {
         halfWidth = std::abs(outline.boxSize.x) * scale.x * 0.5f;
         halfDepth = std::abs(outline.boxSize.y) * scale.z * 0.5f;
         shape.points = box(center, halfWidth, halfDepth, axes);
+    }
+    if (!trigger) {
+        if (const auto* renderer = object.getComponent<ve::Renderer>(); renderer && renderer->enabled()) {
+            paint(shape, *renderer);
+        }
     }
     out.push_back(std::move(shape));
     if (kind == Kind::Vehicle && !trigger) out.push_back(noseMark(center, halfWidth, halfDepth, axes));

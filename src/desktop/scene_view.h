@@ -3,6 +3,7 @@
 // up the screen. Plain shapes in world units and a camera that maps them to pixels, so the choice
 // of what to draw is kept apart from SDL.
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -46,6 +47,15 @@ struct Shape {
     float radius = 0.0f;
     ve::Rgba8 fill;
     ve::Rgba8 outline;
+    // Painted over the fill when set (a vehicle's body livery), stretched over the whole outline.
+    std::shared_ptr<ve::Texture> texture;
+    // Further layers over the middle of the outline (a sticker), each with its own tint.
+    struct Overlay {
+        ve::Rgba8 tint;
+        std::shared_ptr<ve::Texture> texture;
+        friend bool operator==(const Overlay&, const Overlay&) = default;
+    };
+    std::vector<Overlay> overlays;
     friend bool operator==(const Shape&, const Shape&) = default;
 };
 

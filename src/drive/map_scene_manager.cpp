@@ -32,6 +32,8 @@ void MapSceneManager::awake() {
         return;
     }
     ve::log::message(currPlayer->PlayerToString());
+    // Told before the drive, not after: fares earned in a folder that cannot be written are lost.
+    ShowSaveProblem(!DataSaver::CanSave(kProfileFileName));
     selectedVehicle = currPlayer->GetCurrentVehicle();
     if (demoUICanves) {
         dashboard = demoUICanves->getComponentInChildren<ve::VehicleDashboard>(true);
@@ -50,7 +52,13 @@ std::optional<Player> MapSceneManager::LoadData() {
 }
 
 void MapSceneManager::SaveData() {
-    if (currPlayer) DataSaver::saveData(*currPlayer, kProfileFileName);
+    // A failed save keeps the last good file; the next change tries again, and the notice stays
+    // up until one succeeds.
+    if (currPlayer) ShowSaveProblem(!DataSaver::saveData(*currPlayer, kProfileFileName));
+}
+
+void MapSceneManager::ShowSaveProblem(bool show) {
+    if (SaveProblemPanel) SaveProblemPanel->setActive(show);
 }
 
 void MapSceneManager::SpawnVehicle() {
@@ -131,6 +139,7 @@ void MapSceneManager::describe(ve::TypeBuilder<MapSceneManager>& t) {
         .field("vehicleListSO", &MapSceneManager::vehicleListSO)
         .field("passengerListSO", &MapSceneManager::passengerListSO)
         .field("StandReachedCanves", &MapSceneManager::StandReachedCanves)
+        .field("SaveProblemPanel", &MapSceneManager::SaveProblemPanel)
         .operation("SaveData", &MapSceneManager::SaveData)
         .operation("OnBusStandReached", &MapSceneManager::OnBusStandReached)
         .operation("AddMoneyToPlayer", &MapSceneManager::AddMoneyToPlayer)

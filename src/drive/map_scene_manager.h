@@ -30,6 +30,8 @@ public:
 
     std::optional<Player> LoadData();
     void SaveData();
+    // Shows or hides the authored notice that progress cannot be saved.
+    void ShowSaveProblem(bool show);
     void AddMoneyToPlayer(int amt);
     void ReduceMoneyFromPlayer(int amt);
     void OnBusStandReached();
@@ -64,6 +66,8 @@ private:
     std::shared_ptr<VehicleList> vehicleListSO;
     static inline ve::Ref<MapSceneManager> _instance;
     ve::ObjectRef StandReachedCanves;
+    // Shown while progress cannot be saved: the folder cannot be written, or the last save failed.
+    ve::ObjectRef SaveProblemPanel;
 };
 
 // The bus stand's trigger volume: shows the stand panel when the player's vehicle drives in.

@@ -19,7 +19,7 @@ void MenuManagerBase::awake() {
                            "). Repair or move that file, then start the game again.");
         return;
     }
-    if (!*stored) InitPlayer();
+    if (!*stored) CreatePlayer();
     auto readBack = DataSaver::loadData<Player>(kProfileFileName);
     currPlayer = readBack ? *readBack : std::nullopt;
     if (!currPlayer) {
@@ -27,17 +27,30 @@ void MenuManagerBase::awake() {
                            " could not be written. Check that it can be written, then start the game again.");
     }
     ve::log::message(ve::files::persistentDataPath());
+    if (currPlayer) ShowSaveProblem(!DataSaver::CanSave(kProfileFileName));
     IncrementGameRunCount();
+}
+
+void MenuManagerBase::ShowSaveProblem(bool show) {
+    if (SaveProblemPanel) SaveProblemPanel->setActive(show);
 }
 
 void MenuManagerBase::showProfileProblem(const std::string& message) {
     currPlayer.reset();
+    ShowSaveProblem(false);  // the problem panel says it all
     if (MenuScreens) MenuScreens->setActive(false);
     if (ProfileProblemText) ProfileProblemText->setText(message);
     if (ProfileProblemPanel) ProfileProblemPanel->setActive(true);
 }
 
 void MenuManagerBase::InitPlayer() {
+    // Like every operation here: without a loaded profile (one that exists but cannot be read)
+    // nothing is written, so the player's file stays as it is.
+    if (!currPlayer) return;
+    CreatePlayer();
+}
+
+void MenuManagerBase::CreatePlayer() {
     currPlayer = Player();
     currPlayer->SetPlayerName("player");
     currPlayer->SetCurrentVehicle(1);
@@ -74,12 +87,12 @@ void MenuManagerBase::BuyMap(const MapData& mapData) {
 void MenuManagerBase::SaveData() {
     // Without a loaded profile there is nothing to save, and the file on disk must stay as it is.
     if (!currPlayer) return;
-    DataSaver::saveData(*currPlayer, kProfileFileName);
+    ShowSaveProblem(!DataSaver::saveData(*currPlayer, kProfileFileName));
 }
 
 void MenuManagerBase::DeletePlayerData() {
     if (!currPlayer) return;
-    InitPlayer();
+    CreatePlayer();
     AchievementManager::ClearProgress();
 }
 

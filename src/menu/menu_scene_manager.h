@@ -49,6 +49,9 @@ protected:
 private:
     // Shows the player why the menu cannot work with a profile, in place of the menu screens.
     void showProfileProblem(const std::string& message);
+    // The first profile, made and saved when there is none yet.
+    void CreatePlayer();
+    void ShowSaveProblem(bool show);
 
     int initialMoney = 0;
     std::optional<Player> currPlayer;
@@ -58,6 +61,8 @@ private:
     ve::ObjectRef ProfileProblemPanel;
     ve::Ref<ve::Text> ProfileProblemText;
     ve::ObjectRef MenuScreens;
+    // Shown while progress cannot be saved: the folder cannot be written, or the last save failed.
+    ve::ObjectRef SaveProblemPanel;
 };
 
 class MenuSceneManager : public MenuManagerBase {
@@ -83,6 +88,7 @@ void MenuManagerBase::describeShared(ve::TypeBuilder<T>& t) {
         .field("ProfileProblemPanel", &MenuManagerBase::ProfileProblemPanel)
         .field("ProfileProblemText", &MenuManagerBase::ProfileProblemText)
         .field("MenuScreens", &MenuManagerBase::MenuScreens)
+        .field("SaveProblemPanel", &MenuManagerBase::SaveProblemPanel)
         .operation("InitPlayer", &MenuManagerBase::InitPlayer)
         .operation("SaveData", &MenuManagerBase::SaveData)
         .operation("DeletePlayerData", &MenuManagerBase::DeletePlayerData)

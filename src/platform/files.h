@@ -34,10 +34,28 @@ bool fileExists(const std::string& path);  // a regular file; a folder does not 
 // Creates the folder and any missing parents; an existing folder is fine.
 Result<void> createDirectories(const std::string& path);
 
-Result<std::vector<std::uint8_t>> readAllBytes(const std::string& path);
+// The most any reader takes by default: larger than any save, texture or livery the game writes.
+inline constexpr std::size_t kMaxReadBytes = std::size_t{256} << 20;
+
+// Reads a regular file of at most maxBytes. Anything else is an error before a byte is read: a
+// folder, a FIFO (which would block), a device (which may never end), a file that is too large.
+Result<std::vector<std::uint8_t>> readAllBytes(const std::string& path, std::size_t maxBytes = kMaxReadBytes);
+
+// What is at the path: false for nothing at all, true for a regular file or a link to one, and an
+// error naming it for anything else (a link to nothing, a loop of links, a folder, a FIFO, a device).
+Result<bool> regularFileAt(const std::string& path);
+
+// Whether files can be made in the folder (made first when missing), tried by making one.
+Result<void> checkWritableFolder(const std::string& folder);
+
+// Removes the temporary files that interrupted writes of earlier runs left in the folder and its
+// subfolders (never those of a process still running); returns how many went.
+std::size_t removeStaleTemporaries(const std::string& folder);
 
 // Writes a temporary file next to `path`, flushes it to disk, renames it over `path` and flushes
-// the folder. On failure the temporary file is removed and the old file is left as it was.
+// the folder. On failure the temporary file is removed and the old file is left as it was. A link
+// to a regular file is written through (its target is replaced, the link stays); a link to
+// nothing, a FIFO or a device at `path` is an error and stays as it is.
 Result<void> writeAllBytes(const std::string& path, std::span<const std::uint8_t> bytes);
 Result<void> writeAllBytes(const std::string& path, std::string_view text);
 

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "core/player.h"
@@ -127,14 +129,55 @@ TEST_F(DataSaverTest, FailedWriteLogsTwoWarningsAndKeepsGoing) {
     EXPECT_TRUE(log.containsPrefix(LogKind::Warning, "Error: "));
 }
 
-TEST_F(DataSaverTest, FolderInPlaceOfTheFileIsNeverReplaced) {
-    std::filesystem::create_directories(profilePath() + "/keep");
+// Something at the profile's path that is not a readable file is the player's business: it is
+// reported as unreadable, never taken for "no profile yet", and a save never replaces it.
+TEST_F(DataSaverTest, WhatIsNotARegularFileIsUnreadableAndNeverReplaced) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"a folder", [](const std::string& p) { std::filesystem::create_directories(p + "/keep"); }, "a folder"},
+        {"a link to nothing", [](const std::string& p) { std::filesystem::create_symlink("gone.json", p); },
+         "a link that leads to no file"},
+        {"a loop of links", [](const std::string& p) { std::filesystem::create_symlink("player", p); },
+         "a link that leads to no file"},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "a FIFO"},
+        {"a link to a device", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         "a device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.path() + "/data");
+        std::filesystem::create_directories(dir.path() + "/data");
+        c.make(profilePath());
+        const auto before = std::filesystem::symlink_status(profilePath()).type();
+
+        auto loaded = DataSaver::loadData<Player>("player");
+        ASSERT_FALSE(loaded.ok());
+        EXPECT_NE(loaded.error().message.find(c.reason), std::string::npos) << loaded.error().message;
+        EXPECT_FALSE(DataSaver::saveData(profileWithMoney(1), "player"));
+
+        EXPECT_EQ(std::filesystem::symlink_status(profilePath()).type(), before);
+        EXPECT_EQ(test::entriesOf(dir.path() + "/data"), std::vector<std::string>{"player"});
+    }
+}
+
+TEST_F(DataSaverTest, ALinkToAFileIsSavedThroughTheLink) {
+    std::filesystem::create_directories(dir.path() + "/data");
+    std::filesystem::create_directories(dir.path() + "/elsewhere");
+    test::writeFile(dir.path() + "/elsewhere/real", "{}");
+    std::filesystem::create_symlink("../elsewhere/real", profilePath());
+
+    ASSERT_TRUE(DataSaver::saveData(profileWithMoney(77), "player"));
+
+    EXPECT_TRUE(std::filesystem::is_symlink(profilePath()));
+    EXPECT_EQ(std::filesystem::read_symlink(profilePath()), "../elsewhere/real");
     auto loaded = DataSaver::loadData<Player>("player");
-    ASSERT_TRUE(loaded.ok());
-    EXPECT_FALSE(loaded->has_value());
-    DataSaver::saveData(profileWithMoney(1), "player");
-    EXPECT_TRUE(log.containsPrefix(LogKind::Warning, "Failed To PlayerInfo Data to: "));
-    EXPECT_TRUE(std::filesystem::is_directory(profilePath() + "/keep"));
+    ASSERT_TRUE(loaded.ok() && loaded->has_value());
+    EXPECT_EQ((*loaded)->GetCurrentPlayerMoney(), 77);
+    EXPECT_EQ(test::entriesOf(dir.path() + "/elsewhere"), std::vector<std::string>{"real"});
 }
 
 TEST_F(DataSaverTest, DeleteDataAddressesTheJsonFile) {

@@ -10,6 +10,7 @@
 
 #include "desktop/keys.h"
 #include "platform/physics.h"
+#include "platform/render.h"
 #include "platform/vehicle.h"
 #include "platform/layout.h"
 #include "platform/widgets.h"
@@ -145,6 +146,34 @@ TEST_F(FrontendTest, MapFollowsTheVehicleAndColoursWhatItDraws) {
     EXPECT_TRUE(near(pixelAt(picture, {30, 0, 55}), palette::kTraffic));
     EXPECT_TRUE(near(pixelAt(picture, {22, 0, 46}), palette::kPassenger));
     EXPECT_TRUE(near(pixelAt(picture, {45, 0, 40}), palette::kGround));
+}
+
+TEST_F(FrontendTest, ABusIsPaintedWithItsMaterialsAndLiveries) {
+    ve::SceneObject* bus = block("Vehicle", {0, 0, 0}, {4, 1, 8});
+    bus->addComponent<ve::Rigidbody>();
+    bus->addComponent<ve::VehicleController>();
+    auto body = std::make_shared<ve::Material>("Body");
+    body->setColor({0.0f, 0.5f, 1.0f, 1.0f});
+    auto sticker = std::make_shared<ve::Material>("Sticker");
+    bus->addComponent<ve::Renderer>()->setMaterials({body, sticker});
+
+    // No livery yet: the body's paint, and a sticker with no picture shows nothing.
+    const Rgba8 paint{0, 128, 255, 255};
+    ve::Texture picture = frame();
+    EXPECT_TRUE(near(pixelAt(picture, {-1.5f, 0, -3.5f}), paint));
+    EXPECT_TRUE(near(pixelAt(picture, {0, 0, -1}), paint));
+
+    // A body livery covers the whole bus untinted; the sticker sits in its middle.
+    auto solid = [](Rgba8 c) {
+        auto t = std::make_shared<ve::Texture>(8, 8);
+        for (Rgba8& p : t->pixels()) p = c;
+        return t;
+    };
+    body->setMainTexture(solid({200, 30, 30, 255}));
+    sticker->setMainTexture(solid({20, 200, 40, 255}));
+    picture = frame();
+    EXPECT_TRUE(near(pixelAt(picture, {-1.5f, 0, -3.5f}), {200, 30, 30, 255})) << "the body's corner";
+    EXPECT_TRUE(near(pixelAt(picture, {0, 0, -1}), {20, 200, 40, 255})) << "the sticker in the middle";
 }
 
 TEST_F(FrontendTest, WithoutAVehicleTheMapFitsTheScene) {

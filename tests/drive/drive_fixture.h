@@ -302,6 +302,7 @@ protected:
     ve::Ref<ve::TrafficSystem> traffic;
     ve::Ref<ve::Text> moneyText;
     ve::ObjectRef standPanel;
+    ve::ObjectRef saveProblem;
     ve::ObjectRef pickupBtn;
     ve::ObjectRef fuelBtn;
     ve::Ref<PickUpBtnHandler> buttons;
@@ -340,6 +341,8 @@ private:
         moneyText->setText("Money");
         standPanel = w.createObject("StandPanel", ui);
         standPanel->setActive(false);
+        saveProblem = w.createObject("SaveProblem", ui);
+        saveProblem->setActive(false);
         pickupBtn = w.createObject("PickupButton", ui);
         pickupBtn->setActive(false);
         fuelBtn = w.createObject("FuelButton", ui);
@@ -355,7 +358,8 @@ private:
 
         authoring.name("vehicles", vehicles).name("passengers", passengers).name("UI", ui);
         authoring.name("Money", moneyText.get()).name("Traffic", traffic.get()).name("Minimap", minimap.get());
-        authoring.name("SpawnPoint", spawnPoint.get()).name("StandPanel", standPanel.get());
+        authoring.name("SpawnPoint", spawnPoint.get()).name("StandPanel", standPanel.get()).name("SaveProblem",
+                                                                                                 saveProblem.get());
         authoring.set(*m, "MoneyText", "Money");
         authoring.set(*m, "demoUICanves", "UI");
         authoring.set(*m, "traffic", "Traffic");
@@ -364,6 +368,7 @@ private:
         authoring.set(*m, "vehicleListSO", "vehicles");
         authoring.set(*m, "passengerListSO", "passengers");
         authoring.set(*m, "StandReachedCanves", "StandPanel");
+        authoring.set(*m, "SaveProblemPanel", "SaveProblem");
         manager = m;
 
         if (extraBuild) extraBuild();

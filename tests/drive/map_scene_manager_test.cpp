@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/files.h"
+
 
 #include "drive/drive_fixture.h"
 
@@ -160,6 +162,25 @@ TEST_F(MapSceneManagerTest, MoneyChangesAreSavedAndShownWithoutABoundCheck) {
     EXPECT_EQ(moneyText->text(), "-200");
     EXPECT_EQ(savedProfile()->GetCurrentPlayerMoney(), -200);
     EXPECT_EQ(manager->getPlayer()->GetCurrentPlayerMoney(), -200);
+}
+
+// A full disk in the middle of a drive: the player is told at once, the last good file stays, and
+// the next change saves everything earned so far.
+TEST_F(MapSceneManagerTest, AFailedSaveIsToldOnScreenAndTheNextChangeTriesAgain) {
+    loadMap();
+    run(1);
+    EXPECT_FALSE(saveProblem->activeSelf());
+    {
+        ve::files::testing::ScopedInterruptedWrites fullDisk(10);
+        manager->AddMoneyToPlayer(50);
+        EXPECT_TRUE(saveProblem->activeSelf());
+        EXPECT_EQ(savedProfile()->GetCurrentPlayerMoney(), 100);
+        manager->AddMoneyToPlayer(25);
+        EXPECT_TRUE(saveProblem->activeSelf());
+    }
+    manager->AddMoneyToPlayer(5);
+    EXPECT_FALSE(saveProblem->activeSelf());
+    EXPECT_EQ(savedProfile()->GetCurrentPlayerMoney(), 180);
 }
 
 class StandTagTest : public DriveTest, public ::testing::WithParamInterface<std::pair<const char*, bool>> {};

@@ -61,6 +61,8 @@ protected:
         authoring.set(*mapData, "MapId", 1);
 
         ve::SceneObject* screens = w.createObject("Screens");
+        ve::SceneObject* saveNotice = w.createObject("SaveProblem");
+        saveNotice->setActive(false);
         ve::SceneObject* panel = w.createObject("ProfileProblem");
         panel->setActive(false);
         auto* text = panel->addComponent<ve::Text>();
@@ -75,6 +77,9 @@ protected:
         authoring.set(*manager, "ProfileProblemPanel", "panel");
         authoring.set(*manager, "ProfileProblemText", "text");
         authoring.set(*manager, "MenuScreens", "screens");
+        authoring.name("saveNotice", saveNotice);
+        authoring.set(*manager, "SaveProblemPanel", "saveNotice");
+        saveProblem = saveNotice;
         problemPanel = panel;
         problemText = text;
         menuScreens = screens;
@@ -103,6 +108,7 @@ protected:
     ve::Ref<MenuSceneManager> manager;
     ve::ObjectRef problemPanel;
     ve::ObjectRef menuScreens;
+    ve::ObjectRef saveProblem;
     ve::Ref<ve::Text> problemText;
 };
 
@@ -173,6 +179,7 @@ TEST_F(MenuTest, UnreadableProfileIsKeptAndTheMenuSaysSo) {
     // Nothing the screens could ask for writes over the player's file.
     manager->SaveData();
     manager->DeletePlayerData();
+    manager->InitPlayer();
     EXPECT_EQ(readProfile(), damaged);
 }
 
@@ -184,6 +191,26 @@ TEST_F(MenuTest, UnwritableDataFolderStillRunsTheMenu) {
     EXPECT_EQ(manager->getCurrentPlayer(), nullptr);
     EXPECT_TRUE(problemPanel->activeSelf());
     EXPECT_EQ(manager->GetGameRunCount(), 1);
+}
+
+TEST_F(MenuTest, AFailedPurchaseSaveIsToldOnScreenAndTheNextChangeTriesAgain) {
+    startMenu();
+    ASSERT_NE(manager->getCurrentPlayer(), nullptr);
+    EXPECT_FALSE(saveProblem->activeSelf());
+    const std::string lastGood = readProfile();
+    ve::SceneObject* coach = world->createTemplate("Coach");
+    auto* coachData = coach->addComponent<VehicleData>();
+    authoring.set(*coachData, "VehicleId", 2);
+    authoring.set(*coachData, "Cost", 1000);
+    {
+        ve::files::testing::ScopedInterruptedWrites fullDisk(10);
+        manager->BuyVehicle(*coachData);
+        EXPECT_TRUE(saveProblem->activeSelf());
+        EXPECT_EQ(readProfile(), lastGood);
+    }
+    manager->SaveData();
+    EXPECT_FALSE(saveProblem->activeSelf());
+    EXPECT_NE(readProfile().find("\"PlayerMoney\": 4000"), std::string::npos);
 }
 
 TEST_F(MenuTest, PurchasesSaveAndDoNotCheckTheBalance) {

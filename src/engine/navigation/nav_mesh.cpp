@@ -100,14 +100,16 @@ Result<std::unique_ptr<NavMesh>> NavMesh::build(const std::vector<NavQuad>& quad
                               cfg.walkableClimb)) {
         return makeError("the surfaces could not be rasterised");
     }
-    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
-    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+    // Only the walkable surfaces are rasterised, nothing stands on them and they lie flat, so
+    // Recast's filters for obstacles, ledges and low ceilings would find nothing (and the ledge
+    // filter costs a tenth of the build); the erosion below keeps pedestrians off the edges.
 
     Compact compact(rcAllocCompactHeightfield());
     if (!compact || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *compact) ||
-        !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *compact) || !rcBuildDistanceField(&ctx, *compact) ||
-        !rcBuildRegions(&ctx, *compact, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+        !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *compact) ||
+        // Monotone regions build in half the time of watershed ones on a map; their polygons are
+        // longer and thinner, which the straight paths through them do not show.
+        !rcBuildRegionsMonotone(&ctx, *compact, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
         return makeError("the walkable regions could not be found");
     }
     solid.reset();

@@ -33,7 +33,7 @@ class NavMesh {
 public:
     // Settings of the build, in world units.
     struct Settings {
-        float cellSize = 0.3f;
+        float cellSize = 0.5f;
         float cellHeight = 0.2f;
         float agentRadius = 0.3f;
         float agentHeight = 1.8f;

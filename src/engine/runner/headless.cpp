@@ -1,5 +1,7 @@
 #include "engine/runner/headless.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -38,9 +40,25 @@ void setUpServices(const HeadlessOptions& options, bool recordLinksOnly) {
     const std::uint64_t seed = options.seed ? *options.seed : drawSeed();
     if (!options.seed) std::fprintf(stderr, "seed: %llu\n", static_cast<unsigned long long>(seed));
     random::seed(seed);
+
+    // Saves interrupted by a crash or a kill leave their temporary files; no later save reuses them.
+    const std::string dataDir = files::persistentDataPath();
+    files::removeStaleTemporaries(dataDir);
+    // Said first, before the game's own warnings about each save that fails because of it.
+    if (auto writable = files::checkWritableFolder(dataDir); !writable) {
+        log::error("The data folder \"" + dataDir + "\" cannot be written, so progress will not be saved: " +
+                   writable.error().message);
+    }
+}
+
+bool contentFolderPresent(const std::string& contentDir) {
+    if (files::directoryExists(contentDir)) return true;
+    complain("the content folder \"" + contentDir + "\" does not exist (see --content)");
+    return false;
 }
 
 bool installContent(detail::World& world, const std::string& contentDir) {
+    if (!contentFolderPresent(contentDir)) return false;
     if (auto installed = content::install(world, contentDir); !installed) {
         log::error("The content in \"" + contentDir + "\" could not be installed: " + installed.error().message);
         return false;
@@ -51,6 +69,13 @@ bool installContent(detail::World& world, const std::string& contentDir) {
 Result<ScriptSource> ScriptSource::open(const std::string& path) {
     ScriptSource source;
     if (path == "-") return source;
+    // A folder opens as a stream that simply has no lines, and a device may never end: both would
+    // look like a script that ran. A FIFO (a shell's process substitution) is a script like a file.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) {
+        return makeError("cannot read the script \"" + path + "\": it is " +
+                         (S_ISDIR(info.st_mode) ? "a folder" : "not a file") + "; give a script file, or - for standard input");
+    }
     source.file_ = std::make_unique<std::ifstream>(path);
     if (!*source.file_) return makeError("cannot read the script \"" + path + "\"");
     return source;
@@ -58,6 +83,8 @@ Result<ScriptSource> ScriptSource::open(const std::string& path) {
 
 int runHeadless(const HeadlessOptions& options, const CommandSetup& addCommands) {
     if (!frameTimeUsable(options.frameTime)) return kExitCannotStart;
+    // Before the script: the demo script lives in the content folder, and its absence would hide this.
+    if (!contentFolderPresent(options.contentDir)) return kExitCannotStart;
     setUpServices(options, /*recordLinksOnly=*/true);
 
     const std::string scriptPath =

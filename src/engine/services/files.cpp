@@ -1,10 +1,12 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -120,6 +122,55 @@ Result<void> writeTemporaryThenRename(const std::string& path, const std::string
     return {};
 }
 
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+Error tooLarge(const std::string& path, std::size_t maxBytes) {
+    return makeError(fmt::format("cannot read '{}': it is larger than {} bytes", path, maxBytes));
+}
+
+// The file a write replaces. A link to a regular file is written through: its target is replaced
+// and the link stays. A link to nothing, a FIFO or a device is never replaced by a save.
+Result<std::string> writeTarget(const std::string& path) {
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) != 0) return path;  // nothing there yet, or the write says why
+    if (S_ISREG(entry.st_mode) || S_ISDIR(entry.st_mode)) return path;
+    if (S_ISLNK(entry.st_mode)) {
+        Result<bool> regular = regularFileAt(path);
+        if (!regular) return makeError(fmt::format("cannot replace '{}': {}", path, regular.error().message));
+        char* resolved = ::realpath(path.c_str(), nullptr);
+        if (!resolved) return failure("follow the link", path, errno);
+        std::string target(resolved);
+        std::free(resolved);
+        return target;
+    }
+    return makeError(fmt::format("cannot replace '{}': it is {}, not a regular file", path, kindOf(entry.st_mode)));
+}
+
+// "<name>.tmp.<pid>.<n>" of a process that is gone: what an interrupted write of an earlier run
+// left behind. A running game's own writes (another instance, say) are never touched.
+bool staleTemporaryName(const std::string& name) {
+    const std::size_t marker = name.rfind(".tmp.");
+    if (marker == std::string::npos || marker == 0) return false;
+    const std::string_view rest = std::string_view(name).substr(marker + 5);
+    const std::size_t dot = rest.find('.');
+    if (dot == std::string_view::npos) return false;
+    const std::string_view pidText = rest.substr(0, dot);
+    const std::string_view counter = rest.substr(dot + 1);
+    auto digits = [](std::string_view t) {
+        return !t.empty() && t.size() < 12 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(pidText) || !digits(counter)) return false;
+    const long pid = std::stol(std::string(pidText));
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max() || pid == getpid()) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
 }  // namespace
 
 std::string defaultPersistentDataPath() {
@@ -179,27 +230,91 @@ Result<void> createDirectories(const std::string& path) {
     return {};
 }
 
-Result<std::vector<std::uint8_t>> readAllBytes(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+Result<std::vector<std::uint8_t>> readAllBytes(const std::string& path, std::size_t maxBytes) {
+    // Without blocking: a FIFO named like a save would otherwise wait forever for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return failure("read", path, errno);
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return failure("read", path, errno);
+    if (S_ISDIR(info.st_mode)) return failure("read", path, EISDIR);
+    if (!S_ISREG(info.st_mode)) {
+        return makeError(fmt::format("cannot read '{}': it is {}, not a regular file", path, kindOf(info.st_mode)));
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > maxBytes) return tooLarge(path, maxBytes);
     std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
     std::uint8_t chunk[16 * 1024];
     for (;;) {
         const ssize_t got = ::read(fd, chunk, sizeof chunk);
         if (got == 0) break;
         if (got < 0) {
             if (errno == EINTR) continue;
-            const int readError = errno;  // EISDIR lands here for a folder
-            ::close(fd);
-            return failure("read", path, readError);
+            return failure("read", path, errno);
         }
+        // The file may grow while it is read; the bound holds for what is read, not what was seen.
+        if (bytes.size() + static_cast<std::size_t>(got) > maxBytes) return tooLarge(path, maxBytes);
         bytes.insert(bytes.end(), chunk, chunk + got);
     }
-    ::close(fd);
     return bytes;
 }
 
-Result<void> writeAllBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
+Result<bool> regularFileAt(const std::string& path) {
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) != 0) {
+        if (errno == ENOENT) return false;
+        return failure("look at", path, errno);
+    }
+    struct stat target {};
+    if (::stat(path.c_str(), &target) != 0) {
+        // The entry is there (a link), but what it leads to is not: a link to nothing, or a loop.
+        return makeError(fmt::format("cannot read '{}': it is a link that leads to no file ({})", path, osReason(errno)));
+    }
+    if (S_ISREG(target.st_mode)) return true;
+    return makeError(fmt::format("cannot read '{}': it is {}, not a regular file", path, kindOf(target.st_mode)));
+}
+
+Result<void> checkWritableFolder(const std::string& folder) {
+    if (Result<void> made = createDirectories(folder); !made) return made;
+    // Tried with a file, not with permission bits: root writes through those, while a read-only
+    // mount, a full disk or a folder of /proc refuse everyone.
+    std::string probe;
+    Result<int> fd = createTemporary(join(folder, ".write-check"), probe);
+    if (!fd) return makeError(fmt::format("cannot write in folder '{}': {}", folder, fd.error().message));
+    ::close(*fd);
+    ::unlink(probe.c_str());
+    return {};
+}
+
+std::size_t removeStaleTemporaries(const std::string& folder) {
+    std::size_t removed = 0;
+    auto sweep = [&removed](const std::filesystem::path& dir) {
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+            const std::string name = it->path().filename().string();
+            struct stat entry {};
+            if (!staleTemporaryName(name) || ::lstat(it->path().c_str(), &entry) != 0 || !S_ISREG(entry.st_mode)) {
+                continue;
+            }
+            if (::unlink(it->path().c_str()) == 0) ++removed;
+        }
+    };
+    sweep(folder);
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code kind;
+        if (it->is_directory(kind) && !it->is_symlink(kind)) sweep(it->path());
+    }
+    return removed;
+}
+
+Result<void> writeAllBytes(const std::string& requestedPath, std::span<const std::uint8_t> bytes) {
+    Result<std::string> target = writeTarget(requestedPath);
+    if (!target) return target.error();
+    const std::string& path = *target;
     std::string temporaryPath;
     Result<int> fd = createTemporary(path, temporaryPath);
     if (!fd) return fd.error();

@@ -80,7 +80,9 @@ Result<void> loadLocked(Store& state) {
     state.loaded = true;
     const std::string path = Prefs::filePath();
     if (!files::fileExists(path)) return {};
-    Result<std::vector<std::uint8_t>> bytes = files::readAllBytes(path);
+    // A few keys; anything near this size is not a preferences file.
+    constexpr std::size_t kMaxPrefsBytes = std::size_t{16} << 20;
+    Result<std::vector<std::uint8_t>> bytes = files::readAllBytes(path, kMaxPrefsBytes);
     if (!bytes) return bytes.error();
     Result<Entries> entries = parseEntries(*bytes, path);
     if (!entries) return entries.error();

@@ -6,6 +6,7 @@
 
 #include "engine/world.h"
 #include "platform/modal_hook.h"
+#include "platform/render.h"
 #include "platform/widgets.h"
 
 namespace ve {
@@ -58,8 +59,12 @@ void registerWidgetTypes() {
     types().add<Animator>("ve::Animator");
     types().add<AudioSource>("ve::AudioSource");
     types().add<AudioListener>("ve::AudioListener");
+    // How objects look belongs with how the interface looks: both are read by the front end only.
+    types().add<Renderer>("ve::Renderer");
     registerLayoutTypes();
 }
+
+void Renderer::describe(TypeBuilder<Renderer>& t) { t.field("materials", &Renderer::materials_); }
 
 // ---- Text ----
 

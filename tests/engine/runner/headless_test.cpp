@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/random.h"
@@ -84,27 +86,63 @@ TEST_F(HeadlessTest, WithoutAScriptItPlaysTheDemoOfTheContent) {
     EXPECT_EQ(out, "scene: MenuScene 0\n");
 }
 
-TEST_F(HeadlessTest, AScriptErrorEndsWithTwoAndFailuresToStartWithOne) {
+TEST_F(HeadlessTest, AScriptErrorEndsWithTwo) {
     write("play", "scene\nfly\n");
     options.script = path("play");
     EXPECT_EQ(run(), kExitScriptError);
     EXPECT_EQ(out, "scene: MenuScene 0\nscript: line 2: unknown command \"fly\"\n");
+}
 
-    options.script = path("missing");
-    EXPECT_EQ(run(), kExitCannotStart);
-    EXPECT_NE(err.find("cannot read the script"), std::string::npos) << err;
+TEST_F(HeadlessTest, WhatKeepsARunFromStartingEndsItWithOneAndSaysWhy) {
+    write("play", "scene\n");
+    std::filesystem::create_directories(path("folder"));
+    struct Case {
+        const char* what;
+        std::function<void(HeadlessOptions&)> change;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"a missing script", [&](HeadlessOptions& o) { o.script = path("missing"); }, "cannot read the script"},
+        {"a folder as the script", [&](HeadlessOptions& o) { o.script = path("folder"); }, "it is a folder"},
+        {"a device as the script", [](HeadlessOptions& o) { o.script = "/dev/zero"; }, "it is not a file"},
+        {"no demo in the content", [](HeadlessOptions& o) { o.script.clear(); }, "demo.play"},
+        {"no frame time", [](HeadlessOptions& o) { o.frameTime = 0.0; }, "the frame time must be"},
+        {"a missing content folder", [&](HeadlessOptions& o) { o.contentDir = path("nowhere"); },
+         "the content folder \"" + path("nowhere") + "\" does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessOptions saved = options;
+        options.script = path("play");
+        c.change(options);
+        EXPECT_EQ(run(), kExitCannotStart);
+        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+        EXPECT_EQ(out.find("scene:"), std::string::npos) << out;
+        options = saved;
+    }
+}
 
-    options.script.clear();  // the content has no demo.play
-    EXPECT_EQ(run(), kExitCannotStart);
-
+// /proc refuses new files to everyone, root included.
+TEST_F(HeadlessTest, AnUnwritableDataFolderIsNamedInTheFirstError) {
+    write("play", "scene\n");
     options.script = path("play");
-    options.frameTime = 0.0;
-    EXPECT_EQ(run(), kExitCannotStart);
+    options.dataDir = "/proc/self/veltra";
+    EXPECT_EQ(run(), kExitOk);
+    EXPECT_TRUE(out.starts_with("error: The data folder \"/proc/self/veltra\" cannot be written")) << out;
+}
 
-    options.frameTime = kDefaultFrameTime;
-    options.contentDir = path("nowhere");
-    EXPECT_EQ(run(), kExitCannotStart);
-    EXPECT_TRUE(out.starts_with("error: The content in ")) << out;
+TEST_F(HeadlessTest, TemporariesOfInterruptedSavesAreRemovedAtStart) {
+    write("play", "quit\n");
+    options.script = path("play");
+    std::filesystem::create_directories(path("data/data"));
+    // No process has this id: it is above the kernel's largest.
+    write("data/prefs.json.tmp.4194305.0", "{");
+    write("data/data/player.tmp.4194305.2", "{\"PlayerName\"");
+    write("data/data/player", "{}");
+    EXPECT_EQ(run(), kExitOk);
+    EXPECT_FALSE(std::filesystem::exists(path("data/prefs.json.tmp.4194305.0")));
+    EXPECT_FALSE(std::filesystem::exists(path("data/data/player.tmp.4194305.2")));
+    EXPECT_TRUE(std::filesystem::exists(path("data/data/player")));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <grp.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <optional>
 
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace ve::files {
@@ -25,12 +27,7 @@ std::string readText(const std::string& path) {
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
-std::vector<std::string> entriesOf(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using ::test::entriesOf;
 
 // Sets an environment variable for one test and puts the old value back.
 class ScopedEnv {
@@ -160,20 +157,114 @@ TEST(AtomicWrite, ParentThatIsAFileIsAnError) {
     EXPECT_NE(written.error().message.find("Not a directory"), std::string::npos) << written.error().message;
 }
 
+// Root writes through permission bits; as root the write runs in a child that has given up its
+// privileges first, so the test runs, and means the same, for every user.
+void giveUpRoot() {
+    if (::geteuid() != 0) return;
+    constexpr uid_t kNobody = 65534;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) std::_Exit(3);
+}
+
 TEST(AtomicWrite, ReadOnlyFolderIsAnError) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes through permission bits";
     TempDir dir;
     const std::string folder = dir / "locked";
     ASSERT_TRUE(createDirectories(folder).ok());
     ASSERT_TRUE(writeAllBytes(join(folder, "save.json"), "old").ok());
+    ::chmod(dir.path().c_str(), 0755);
     ::chmod(folder.c_str(), 0555);
+    auto refused = [&] {
+        Result<void> written = writeAllBytes(join(folder, "save.json"), "new");
+        return !written.ok() && written.error().message.find("Permission denied") != std::string::npos;
+    };
 
-    Result<void> written = writeAllBytes(join(folder, "save.json"), "new");
+    if (::geteuid() == 0) {
+        EXPECT_EXIT(
+            {
+                giveUpRoot();
+                std::_Exit(refused() ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    } else {
+        EXPECT_TRUE(refused());
+    }
 
     ::chmod(folder.c_str(), 0755);
-    ASSERT_FALSE(written.ok());
-    EXPECT_NE(written.error().message.find("Permission denied"), std::string::npos) << written.error().message;
     EXPECT_EQ(readText(join(folder, "save.json")), "old");
+    EXPECT_EQ(entriesOf(folder), std::vector<std::string>{"save.json"});
+}
+
+// A folder nobody can write, root included, without mounting anything: one inside /proc.
+TEST(FileStore, WritableFolderCheckTriesAFile) {
+    TempDir dir;
+    EXPECT_TRUE(checkWritableFolder(dir / "new/data").ok());
+    EXPECT_EQ(entriesOf(dir / "new/data"), std::vector<std::string>{});
+    ASSERT_TRUE(writeAllBytes(dir / "plain", "x").ok());
+
+    for (const std::string& unwritable : {std::string("/proc/self"), std::string("/proc/self/veltra"), dir / "plain/data"}) {
+        SCOPED_TRACE(unwritable);
+        Result<void> checked = checkWritableFolder(unwritable);
+        ASSERT_FALSE(checked.ok());
+        EXPECT_NE(checked.error().message.find("'" + unwritable + "'"), std::string::npos) << checked.error().message;
+    }
+}
+
+// Readers never block on a FIFO or read a device forever, and never take more than their bound.
+TEST(FileStore, ReadsOnlyRegularFilesUpToTheirBound) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "endless.png");
+    std::filesystem::create_symlink("nowhere.png", dir / "dangling.png");
+    ASSERT_TRUE(writeAllBytes(dir / "big.png", std::string(100, 'x')).ok());
+    struct Case {
+        std::string path;
+        std::size_t bound;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {dir / "fifo.png", kMaxReadBytes, "it is a FIFO, not a regular file"},
+        {dir / "endless.png", kMaxReadBytes, "it is a device, not a regular file"},
+        {dir / "dangling.png", kMaxReadBytes, "No such file or directory"},
+        {dir.path(), kMaxReadBytes, "directory"},
+        {dir / "big.png", 99, "it is larger than 99 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Result<std::vector<std::uint8_t>> read = readAllBytes(c.path, c.bound);
+        ASSERT_FALSE(read.ok());
+        EXPECT_NE(read.error().message.find(c.reason), std::string::npos) << read.error().message;
+    }
+    EXPECT_EQ(readAllBytes(dir / "big.png", 100)->size(), 100u);
+}
+
+TEST(FileStore, WhatIsAtAPathTellsNothingFromAFileFromAnythingElse) {
+    TempDir dir;
+    ASSERT_TRUE(writeAllBytes(dir / "file", "x").ok());
+    std::filesystem::create_symlink("file", dir / "link");
+    std::filesystem::create_symlink("loop", dir / "loop");
+    EXPECT_FALSE(*regularFileAt(dir / "missing"));
+    EXPECT_TRUE(*regularFileAt(dir / "file"));
+    EXPECT_TRUE(*regularFileAt(dir / "link"));
+    EXPECT_FALSE(regularFileAt(dir / "loop").ok());
+    EXPECT_FALSE(regularFileAt(dir.path()).ok());
+}
+
+TEST(FileStore, StaleTemporariesOfEndedRunsAreRemoved) {
+    TempDir dir;
+    // No process has this id (above the kernel's largest), and this one is running.
+    const std::string ended = ".tmp.4194305.0";
+    const std::string running = ".tmp." + std::to_string(::getpid()) + ".3";
+    for (const std::string& name : std::vector<std::string>{"prefs.json" + ended, "prefs.json" + running, "prefs.json", "notes.tmp.txt",
+                                    "data/player" + ended, "data/player"}) {
+        ASSERT_TRUE(createDirectories(directoryName(dir / name)).ok());
+        ASSERT_TRUE(writeAllBytes(dir / name, "x").ok());
+    }
+    std::filesystem::create_symlink("prefs.json", dir / ("link" + ended));
+
+    EXPECT_EQ(removeStaleTemporaries(dir.path()), 2u);
+
+    EXPECT_EQ(entriesOf(dir.path()),
+              (std::vector<std::string>{"data", "link" + ended, "notes.tmp.txt", "prefs.json", "prefs.json" + running}));
+    EXPECT_EQ(entriesOf(dir / "data"), std::vector<std::string>{"player"});
 }
 
 TEST(FileStore, ReadErrorsNameThePathAndReason) {
