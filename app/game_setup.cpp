@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/data_saver.h"
-#include "core/game_types.h"
+#include "game_types.h"
 #include "core/player.h"
 #include "drive/map_scene_manager.h"
 #include "drive/quest_point.h"

@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/data_saver.h"
-#include "core/game_types.h"
+#include "game_types.h"
 #include "drive/map_scene_manager.h"
 #include "drive/quest_manager.h"
 #include "engine/content/content.h"

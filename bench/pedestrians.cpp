@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/data_saver.h"
-#include "core/game_types.h"
+#include "game_types.h"
 #include "core/player.h"
 #include "engine/content/content.h"
 #include "engine/navigation/nav_mesh.h"

@@ -213,10 +213,4 @@ void AchievementManager::describe(ve::TypeBuilder<AchievementManager>& t) {
         .operation("SaveData", &AchievementManager::SaveData);
 }
 
-void registerAchievementTypes() {
-    ve::types().add<Achievement>("Achievement");
-    ve::types().add<AchievementList>("AchievementList");
-    ve::types().add<AchievementManager>("Veltra::AchievementManager");
-}
-
 }  // namespace Veltra

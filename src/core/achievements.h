@@ -141,6 +141,4 @@ private:
     bool readOnly = false;
 };
 
-void registerAchievementTypes();
-
 }  // namespace Veltra

@@ -1,7 +1,5 @@
 #include "core/catalogue.h"
 
-#include "core/achievements.h"
-
 namespace Veltra {
 
 Vehicle VehicleData::GetVehicleObject() const {
@@ -30,17 +28,6 @@ void MapData::describe(ve::TypeBuilder<MapData>& t) {
         .field("MapCodeName", &MapData::MapCodeName)
         .field("MapId", &MapData::MapId)
         .field("Cost", &MapData::Cost);
-}
-
-void registerCoreTypes() {
-    ve::types().add<VehicleData>("Veltra::VehicleData");
-    ve::types().add<MapData>("Veltra::MapData");
-    ve::types().add<VehicleList>("VehicleList");
-    ve::types().add<PassengerList>("PassengerList");
-    ve::types().add<MapContainer>("MapContainer");
-    ve::types().add<MainMenu>("MainMenu");
-    ve::types().add<GarageStats>("GarageStats");
-    registerAchievementTypes();
 }
 
 }  // namespace Veltra

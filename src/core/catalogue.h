@@ -90,7 +90,3 @@ class MapContainer : public ve::Component {};
 class MainMenu : public ve::Component {};
 
 class GarageStats : public ve::Component {};
-
-namespace Veltra {
-void registerCoreTypes();
-}

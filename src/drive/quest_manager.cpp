@@ -3,7 +3,6 @@
 #include "core/achievements.h"
 #include "drive/map_scene_manager.h"
 #include "drive/quest_point.h"
-#include "drive/scene_controller.h"
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/physics.h"
@@ -60,17 +59,6 @@ void PickUpBtnHandler::describe(ve::TypeBuilder<PickUpBtnHandler>& t) {
         .field("fuelUpBtn", &PickUpBtnHandler::fuelUpBtn)
         .operation("OnPressPickup", &PickUpBtnHandler::OnPressPickup)
         .operation("OnPressFuel", &PickUpBtnHandler::OnPressFuel);
-}
-
-void registerDriveTypes() {
-    ve::types().add<MapSceneManager>("Veltra::MapSceneManager");
-    ve::types().add<StandChecker>("Veltra::StandChecker");
-    ve::types().add<VehicleSpawner>("VehicleSpawner");
-    ve::types().add<QuestPoint>("Veltra::QuestPoint");
-    ve::types().add<QuestManager>("QuestManager");
-    ve::types().add<PickUpBtnHandler>("Veltra::PickUpBtnHandler");
-    ve::types().add<ShedPoint>("ShedPoint");
-    registerSceneControllerTypes();
 }
 
 }  // namespace Veltra

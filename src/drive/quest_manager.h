@@ -81,7 +81,3 @@ protected:
     void onTriggerEnter(ve::Collider& other) override;
     void onTriggerExit(ve::Collider& other) override;
 };
-
-namespace Veltra {
-void registerDriveTypes();
-}

@@ -217,13 +217,3 @@ void AdHandler::LogForwarder(std::string_view condition, std::string_view stackT
     if (logType != ve::LogKind::Exception) return;
     ve::log::message(ForwardedMessage(condition, stackTrace));
 }
-
-namespace Veltra {
-
-void registerSceneControllerTypes() {
-    ve::types().add<SceneController>("SceneController");
-    ve::types().add<AdButtonHandler>("AdButtonHandler");
-    ve::types().add<AdHandler>("AdHandler");
-}
-
-}  // namespace Veltra

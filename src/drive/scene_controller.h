@@ -95,7 +95,3 @@ private:
 
     bool forwarding = false;
 };
-
-namespace Veltra {
-void registerSceneControllerTypes();
-}

@@ -3,6 +3,7 @@
 #include "platform/reflect.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -11,9 +12,23 @@
 
 namespace ve {
 
+double shownFloat(float value) {
+    if (!std::isfinite(value)) return value;
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    double shown = value;
+    std::from_chars(digits, written.ptr, shown);
+    return shown;
+}
+
 const FieldInfo* TypeInfo::field(std::string_view fieldName) const {
     for (const auto& f : fields) {
         if (f.name == fieldName) return &f;
+    }
+    for (const auto& f : fields) {
+        for (const auto& alias : f.aliases) {
+            if (alias == fieldName) return &f;
+        }
     }
     return nullptr;
 }

@@ -100,6 +100,4 @@ void AchievementsScreen::describe(ve::TypeBuilder<AchievementsScreen>& t) {
         .operation("Refresh", &AchievementsScreen::Refresh);
 }
 
-void registerAchievementScreenTypes() { ve::types().add<AchievementsScreen>("Veltra::AchievementsScreen"); }
-
 }  // namespace Veltra

@@ -39,6 +39,4 @@ private:
     float rowHeight = 34.0f;
 };
 
-void registerAchievementScreenTypes();
-
 }  // namespace Veltra

@@ -1,7 +1,6 @@
 #include "menu/menu_scene_manager.h"
 
 #include "core/data_saver.h"
-#include "menu/achievements_screen.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -121,11 +120,5 @@ void MenuSceneManager::describe(ve::TypeBuilder<MenuSceneManager>& t) {
 }
 
 void TestManager::describe(ve::TypeBuilder<TestManager>& t) { describeShared(t); }
-
-void registerMenuTypes() {
-    ve::types().add<MenuSceneManager>("Veltra::MenuSceneManager");
-    ve::types().add<TestManager>("Veltra::TestManager");
-    registerAchievementScreenTypes();
-}
 
 }  // namespace Veltra

@@ -78,8 +78,6 @@ public:
     static void describe(ve::TypeBuilder<TestManager>& t);
 };
 
-void registerMenuTypes();
-
 template <class T>
 void MenuManagerBase::describeShared(ve::TypeBuilder<T>& t) {
     t.field("initialMoney", &MenuManagerBase::initialMoney)

@@ -12,17 +12,20 @@
 //     };
 //     ve::types().add<QuestManager>("QuestManager");
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
 #include <memory>
+#include <span>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/math.h"
@@ -77,12 +80,29 @@ struct OperationArg {
 
 struct OperationInfo {
     std::string name;
+    // The first argument's kind; None when the operation takes no argument.
     ArgKind arg = ArgKind::None;
-    std::function<void(Component&, const OperationArg&)> invoke;
+    // Every argument's kind, in order.
+    std::vector<ArgKind> args;
+    // Calls the operation with one value for each of args.
+    std::function<void(Component&, std::span<const OperationArg>)> call;
+
+    // Calls an operation of no argument (a is not used) or of one.
+    void invoke(Component& c, const OperationArg& a) const {
+        assert(args.size() <= 1);
+        call(c, args.empty() ? std::span<const OperationArg>() : std::span<const OperationArg>(&a, 1));
+    }
+    // Calls it with one value for each argument.
+    void invokeWith(Component& c, std::span<const OperationArg> values) const {
+        assert(values.size() == args.size());
+        call(c, values);
+    }
 };
 
 struct FieldInfo {
     std::string name;
+    // Older names the field is also read under ("_isOn" for "isOn").
+    std::vector<std::string> aliases;
     // The instance is the Component* or Asset* of the object, as void*.
     std::function<Result<void>(void* instance, const nlohmann::json& value, ContentContext& context)> read;
     std::function<void(void* copy, const void* original, const CopyMap& map)> copy;
@@ -106,6 +126,10 @@ public:
 };
 
 // ---- Field codecs: how one authored value is read, copied and shown. ----
+
+// A float shown as the shortest decimal that reads back as it, so 0.3f shows as 0.3 and not as
+// the double it widens to.
+double shownFloat(float value);
 
 // A JSON whole number as T, or an error when it lies outside T's range (never wrapped).
 template <class T>
@@ -139,7 +163,7 @@ template <>
 struct FieldCodec<float> {
     static Result<void> read(float& out, const nlohmann::json& v, ContentContext&);
     static void copy(float& out, const float& in, const CopyMap&) { out = in; }
-    static nlohmann::json inspect(const float& v) { return v; }
+    static nlohmann::json inspect(const float& v) { return shownFloat(v); }
 };
 template <>
 struct FieldCodec<double> {
@@ -163,13 +187,15 @@ template <>
 struct FieldCodec<Vec3> {
     static Result<void> read(Vec3& out, const nlohmann::json& v, ContentContext&);
     static void copy(Vec3& out, const Vec3& in, const CopyMap&) { out = in; }
-    static nlohmann::json inspect(const Vec3& v) { return {v.x, v.y, v.z}; }
+    static nlohmann::json inspect(const Vec3& v) { return {shownFloat(v.x), shownFloat(v.y), shownFloat(v.z)}; }
 };
 template <>
 struct FieldCodec<Color> {
     static Result<void> read(Color& out, const nlohmann::json& v, ContentContext&);
     static void copy(Color& out, const Color& in, const CopyMap&) { out = in; }
-    static nlohmann::json inspect(const Color& v) { return {v.r, v.g, v.b, v.a}; }
+    static nlohmann::json inspect(const Color& v) {
+        return {shownFloat(v.r), shownFloat(v.g), shownFloat(v.b), shownFloat(v.a)};
+    }
 };
 
 // Enumerations are authored as their number.
@@ -275,6 +301,36 @@ struct FieldCodec<std::vector<T>> {
     }
 };
 
+// ---- Operation arguments: the kinds a bindable operation may take, and how each is handed over. ----
+
+template <class A>
+struct OperationArgCodec;
+template <>
+struct OperationArgCodec<std::string> {
+    static constexpr ArgKind kind = ArgKind::Text;
+    static std::string from(const OperationArg& a) { return a.text; }
+};
+template <>
+struct OperationArgCodec<SceneObject*> {
+    static constexpr ArgKind kind = ArgKind::Object;
+    static SceneObject* from(const OperationArg& a) { return a.object.get(); }
+};
+template <>
+struct OperationArgCodec<int> {
+    static constexpr ArgKind kind = ArgKind::Int;
+    static int from(const OperationArg& a) { return static_cast<int>(a.number); }
+};
+template <>
+struct OperationArgCodec<float> {
+    static constexpr ArgKind kind = ArgKind::Float;
+    static float from(const OperationArg& a) { return static_cast<float>(a.number); }
+};
+template <>
+struct OperationArgCodec<bool> {
+    static constexpr ArgKind kind = ArgKind::Bool;
+    static bool from(const OperationArg& a) { return a.flag; }
+};
+
 // ---- Registration ----
 
 template <class T>
@@ -316,40 +372,21 @@ public:
         return *this;
     }
 
-    template <class Owner>
-    TypeBuilder& operation(std::string name, void (Owner::*fn)()) {
-        return add(std::move(name), ArgKind::None,
-                   [fn](Component& c, const OperationArg&) { (cast(c).*fn)(); });
+    // An operation of any number of arguments, each a text, an object, a whole number, a number
+    // or a flag.
+    template <class Owner, class... A>
+    TypeBuilder& operation(std::string name, void (Owner::*fn)(A...)) {
+        return add(std::move(name), {OperationArgCodec<std::remove_cvref_t<A>>::kind...},
+                   [fn](Component& c, std::span<const OperationArg> values) {
+                       callWith(cast(c), fn, values, std::index_sequence_for<A...>{});
+                   });
     }
-    template <class Owner>
-    TypeBuilder& operation(std::string name, void (Owner::*fn)(std::string)) {
-        return add(std::move(name), ArgKind::Text,
-                   [fn](Component& c, const OperationArg& a) { (cast(c).*fn)(a.text); });
-    }
-    template <class Owner>
-    TypeBuilder& operation(std::string name, void (Owner::*fn)(const std::string&)) {
-        return add(std::move(name), ArgKind::Text,
-                   [fn](Component& c, const OperationArg& a) { (cast(c).*fn)(a.text); });
-    }
-    template <class Owner>
-    TypeBuilder& operation(std::string name, void (Owner::*fn)(SceneObject*)) {
-        return add(std::move(name), ArgKind::Object,
-                   [fn](Component& c, const OperationArg& a) { (cast(c).*fn)(a.object.get()); });
-    }
-    template <class Owner>
-    TypeBuilder& operation(std::string name, void (Owner::*fn)(int)) {
-        return add(std::move(name), ArgKind::Int,
-                   [fn](Component& c, const OperationArg& a) { (cast(c).*fn)(static_cast<int>(a.number)); });
-    }
-    template <class Owner>
-    TypeBuilder& operation(std::string name, void (Owner::*fn)(float)) {
-        return add(std::move(name), ArgKind::Float,
-                   [fn](Component& c, const OperationArg& a) { (cast(c).*fn)(static_cast<float>(a.number)); });
-    }
-    template <class Owner>
-    TypeBuilder& operation(std::string name, void (Owner::*fn)(bool)) {
-        return add(std::move(name), ArgKind::Bool,
-                   [fn](Component& c, const OperationArg& a) { (cast(c).*fn)(a.flag); });
+
+    // Another name the last field is read under, for content written before it was renamed.
+    TypeBuilder& alias(std::string oldName) {
+        assert(!info_.fields.empty());
+        info_.fields.back().aliases.push_back(std::move(oldName));
+        return *this;
     }
 
     // Takes over the fields and operations of a registered base type.
@@ -372,8 +409,21 @@ private:
         }
     }
 
-    TypeBuilder& add(std::string name, ArgKind kind, std::function<void(Component&, const OperationArg&)> fn) {
-        info_.operations.push_back(OperationInfo{std::move(name), kind, std::move(fn)});
+    template <class Self, class Owner, class... A, std::size_t... I>
+    static void callWith(Self& self, void (Owner::*fn)(A...), [[maybe_unused]] std::span<const OperationArg> values,
+                         std::index_sequence<I...>) {
+        assert(values.size() == sizeof...(A));
+        (self.*fn)(OperationArgCodec<std::remove_cvref_t<A>>::from(values[I])...);
+    }
+
+    TypeBuilder& add(std::string name, std::vector<ArgKind> kinds,
+                     std::function<void(Component&, std::span<const OperationArg>)> fn) {
+        OperationInfo op;
+        op.name = std::move(name);
+        op.arg = kinds.empty() ? ArgKind::None : kinds.front();
+        op.args = std::move(kinds);
+        op.call = std::move(fn);
+        info_.operations.push_back(std::move(op));
         return *this;
     }
 

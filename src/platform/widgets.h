@@ -99,17 +99,29 @@ private:
 };
 
 // One authored call of a control: an operation of a component, found by name in its type's table,
-// with no argument, a text or an object.
+// with no argument, a text, an object, or several arguments:
+//
+//     {"target": ..., "operation": "Open", "args": ["Coins", "You found coins", 3, 2.5, true, {"object": "id"}]}
+//
+// A listed number without a fraction may go to a whole-number or a number argument.
+struct BindingArg {
+    ArgKind kind = ArgKind::Text;
+    OperationArg value;
+};
+
 struct Binding {
     Ref<Component> target;
     std::string operation;
-    ArgKind arg = ArgKind::None;  // None, Text or Object
+    ArgKind arg = ArgKind::None;  // None, Text or Object: the single argument below
     std::string text;
     ObjectRef object;
+    // Several arguments, in order; when there are any, arg is None and text and object are unused.
+    std::vector<BindingArg> args;
 
     static Binding call(Component* target, std::string operation);
     static Binding withText(Component* target, std::string operation, std::string text);
     static Binding withObject(Component* target, std::string operation, SceneObject* object);
+    static Binding withArgs(Component* target, std::string operation, std::vector<BindingArg> args);
 };
 
 // Calls a binding now. A removed or empty target is skipped quietly; an operation the target's
@@ -279,7 +291,8 @@ class AudioListener : public Component {};
 
 // What the headless runner shows of an object's widgets, with keys only for the widgets present:
 // "text" (a Text on the object itself, else an InputField's text), "value" (Slider),
-// "interactable" and "caption" (Button), "sprite" (Image: the sprite's name or null).
+// "interactable" and "caption" (Button), "sprite" (Image: the sprite's name or null), "plays"
+// (AudioSource: how often it played).
 nlohmann::json widgetState(const SceneObject& object);
 
 }  // namespace ve

@@ -10,8 +10,3 @@ public:
 
     static void describe(ve::TypeBuilder<GoToScene>& t);
 };
-
-namespace Veltra {
-// Every interface component of src/ui (ui_types.cpp).
-void registerUiTypes();
-}

@@ -1,8 +1,13 @@
-// The interface components' entries in the type table.
+#include "ui/ui_types.h"
 
+#include "ui/fade_animations.h"
 #include "ui/go_to_scene.h"
 #include "ui/modal_window.h"
 #include "ui/modal_windows_example.h"
+#include "ui/popup_message.h"
+#include "ui/small_components.h"
+#include "ui/switch.h"
+#include "ui/toast_msg.h"
 
 namespace Veltra {
 
@@ -13,6 +18,16 @@ void registerUiTypes() {
     ve::types().add<InputModalWindow>("InputModalWindow");
     ve::types().add<ToastModalWindow>("ToastModalWindow");
     ve::types().add<ModalWindowsExample>("ModalWindowsExample");
+    ve::types().add<ToastMsg>("ToastMsg");
+    ve::types().add<PopupMessage>("PopupMessage");
+    ve::types().add<FadeAnimations>("FadeAnimations");
+    ve::types().add<CanvesAnimator>("CanvesAnimator");
+    ve::types().add<Switch>("Switch");
+    ve::types().add<ButtonSounds>("ButtonSounds");
+    ve::types().add<showFPS>("showFPS");
+    ve::types().add<ExtraButtonFuncs>("ExtraButtonFuncs");
+    ve::types().add<TestButtonScript>("TestButtonScript");
+    ve::types().add<UIButtonController>("UIButtonController");
 }
 
 }  // namespace Veltra

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/catalogue.h"
+#include "core/core_types.h"
 #include "core/data_saver.h"
 #include "engine/content/content.h"
 #include "engine/content/store.h"

@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "core/catalogue.h"
+#include "core/core_types.h"
 #include "core/data_saver.h"
 #include "core/player.h"
+#include "drive/drive_types.h"
 #include "drive/map_scene_manager.h"
 #include "drive/quest_manager.h"
 #include "drive/quest_point.h"

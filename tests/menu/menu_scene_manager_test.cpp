@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "core/catalogue.h"
-#include "core/game_types.h"
+#include "game_types.h"
 #include "engine/world.h"
 #include "platform/files.h"
 #include "platform/prefs.h"

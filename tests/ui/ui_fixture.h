@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "core/game_types.h"
+#include "game_types.h"
 #include "engine/content/content.h"
 #include "engine/runner/engine_types.h"
 #include "engine/world.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/data_saver.h"
-#include "core/game_types.h"
+#include "game_types.h"
 #include "core/player.h"
 #include "engine/content/content.h"
 #include "engine/runner/engine_types.h"

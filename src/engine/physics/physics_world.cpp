@@ -23,6 +23,8 @@ constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 // Box2D needs shapes with some area; anything thinner is widened to this.
 constexpr float kMinExtent = 0.01f;
+// How far (metres, radians) a kinematic body may end a step from its target before it is put there.
+constexpr float kLandingSlack = 1e-4f;
 
 Collider* colliderOf(b2Fixture* fixture) {
     return reinterpret_cast<Collider*>(fixture->GetUserData().pointer);
@@ -280,12 +282,18 @@ void PhysicsWorld::beginMove(Rigidbody& body, float dt) {
     }
 }
 
+// The step carries a body to its target, up to rounding; the transform gets the exact target.
+// Box2D's pose is set again only when the step fell short (Box2D limits how far a body goes in
+// one step): setting it takes the body out of the broad-phase tree and puts it back, which for
+// every moving body in every step is a good part of the frame.
 void PhysicsWorld::finishMove(Rigidbody& body) {
     b2Body& b = *body.body_;
     SceneObject& o = body.object();
     const b2Vec2 position = body.movePending_ ? toPlane(body.moveTarget_) : b.GetPosition();
     const float angle = body.rotatePending_ ? angleOf(body.rotateTarget_) : b.GetAngle();
-    b.SetTransform(position, angle);
+    const bool fellShort = b2DistanceSquared(position, b.GetPosition()) > kLandingSlack * kLandingSlack ||
+                           std::abs(std::remainder(angle - b.GetAngle(), 2.0f * b2_pi)) > kLandingSlack;
+    if (fellShort) b.SetTransform(position, angle);
     o.setPosition(body.movePending_ ? body.moveTarget_ : fromPlane(position, o.position().y));
     o.setRotation(body.rotatePending_ ? body.rotateTarget_ : withAngle(o.rotation(), angle));
     if (body.movePending_) b.SetLinearVelocity(toPlane(body.velocity_));

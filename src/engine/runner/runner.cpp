@@ -6,6 +6,7 @@
 #include <exception>
 #include <limits>
 #include <optional>
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/runner/modal_windows.h"
@@ -13,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/reflect.h"
+#include "platform/system.h"
 #include "platform/widgets.h"
 
 namespace ve::runner {
@@ -164,16 +166,9 @@ Result<Widget*> widgetOn(Runner& runner, const std::string& path, const char* wh
     return widget;
 }
 
-Result<OperationArg> operationArg(const Runner& runner, const OperationInfo& op, const Runner::Args& args) {
+Result<OperationArg> operationArg(const Runner& runner, const std::string& name, ArgKind kind, const std::string& text) {
     OperationArg arg;
-    const std::string name = inQuotes(op.name);
-    if (op.arg == ArgKind::None) {
-        if (args.size() > 1) return makeError(name + " takes no argument");
-        return arg;
-    }
-    if (args.size() != 2) return makeError(name + " takes one argument");
-    const std::string& text = args[1];
-    switch (op.arg) {
+    switch (kind) {
         case ArgKind::None: break;
         case ArgKind::Text: arg.text = text; break;
         case ArgKind::Object: {
@@ -206,6 +201,25 @@ Result<OperationArg> operationArg(const Runner& runner, const OperationInfo& op,
     return arg;
 }
 
+// The arguments of call after TYPE.OPERATION, one for each the operation takes.
+Result<std::vector<OperationArg>> operationArgs(const Runner& runner, const OperationInfo& op,
+                                                const Runner::Args& args) {
+    const std::string name = inQuotes(op.name);
+    const std::size_t given = args.size() - 1;
+    if (given != op.args.size()) {
+        if (op.args.empty()) return makeError(name + " takes no argument");
+        if (op.args.size() == 1) return makeError(name + " takes one argument");
+        return makeError(name + " takes " + std::to_string(op.args.size()) + " arguments");
+    }
+    std::vector<OperationArg> values;
+    for (std::size_t i = 0; i < given; ++i) {
+        auto arg = operationArg(runner, name, op.args[i], args[i + 1]);
+        if (!arg) return arg.error();
+        values.push_back(std::move(*arg));
+    }
+    return values;
+}
+
 // ---- The built-in commands ----
 
 Result<void> commandFrames(Runner& runner, const Runner::Args& args) {
@@ -227,7 +241,11 @@ Result<void> commandWait(Runner& runner, const Runner::Args& args) {
 }
 
 Result<void> commandTimeScale(Runner& runner, const Runner::Args& args) {
-    if (auto r = expectArgCount(args, 1, "timescale X"); !r) return r;
+    if (args.empty()) {
+        runner.print(fmt::format("timescale: {}", runner.world().timeScale()));
+        return {};
+    }
+    if (auto r = expectArgCount(args, 1, "timescale [X]"); !r) return r;
     auto scale = parseNumber(args[0]);
     if (!scale) return scale.error();
     if (*scale < 0.0) return makeError("the time scale cannot be negative");
@@ -240,6 +258,21 @@ Result<void> commandPress(Runner& runner, const Runner::Args& args) {
     auto button = widgetOn<Button>(runner, args[0], "button");
     if (!button) return button.error();
     runner.world().queueInput([target = Ref<Button>(*button)] {
+        if (Button* b = target.get()) b->press();
+    });
+    runner.step();
+    return {};
+}
+
+// A finger on the screen: whatever the button's state, the tap is delivered, and a button that is
+// inactive, disabled or not interactable simply ignores it.
+Result<void> commandTap(Runner& runner, const Runner::Args& args) {
+    if (auto r = expectArgCount(args, 1, "tap PATH"); !r) return r;
+    auto object = runner.resolve(args[0]);
+    if (!object) return object.error();
+    auto* button = (*object)->getComponent<Button>();
+    if (!button) return makeError(inQuotes(args[0]) + " has no button");
+    runner.world().queueInput([target = Ref<Button>(button)] {
         if (Button* b = target.get()) b->press();
     });
     runner.step();
@@ -270,25 +303,25 @@ Result<void> commandKey(Runner& runner, const Runner::Args& args) {
 }
 
 Result<void> commandCall(Runner& runner, const Runner::Args& args) {
-    if (args.empty() || args.size() > 2) return makeError("usage: call TYPE.OPERATION [ARG]");
+    if (args.empty()) return makeError("usage: call TYPE.OPERATION [ARG...]");
     const std::string& target = args[0];
     const std::size_t dot = target.rfind('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == target.size()) {
-        return makeError("usage: call TYPE.OPERATION [ARG]");
+        return makeError("usage: call TYPE.OPERATION [ARG...]");
     }
     const std::string typeName = target.substr(0, dot);
     const TypeInfo* type = types().find(typeName);
     if (!type) return makeError("no registered type " + inQuotes(typeName));
     const OperationInfo* op = type->operation(std::string_view(target).substr(dot + 1));
     if (!op) return makeError(typeName + " has no operation " + inQuotes(target.substr(dot + 1)));
-    auto arg = operationArg(runner, *op, args);
-    if (!arg) return arg.error();
+    auto values = operationArgs(runner, *op, args);
+    if (!values) return values.error();
     Component* component = firstActiveComponent(runner.world(), *type);
     if (!component) return makeError("no active " + typeName);
     // The world guards its own calls into components; this one happens between frames, so it is
     // guarded here the same way: a failing operation is logged, not fatal to the run.
     try {
-        op->invoke(*component, *arg);
+        op->invokeWith(*component, *values);
     } catch (const std::exception& e) {
         log::exception(e, &component->object());
     }
@@ -392,6 +425,51 @@ Result<void> commandModal(Runner& runner, const Runner::Args& args) {
     return {};
 }
 
+Result<void> commandCount(Runner& runner, const Runner::Args& args) {
+    if (auto r = expectArgCount(args, 1, "count TYPE"); !r) return r;
+    const TypeInfo* type = types().find(args[0]);
+    if (!type) return makeError("no registered type " + inQuotes(args[0]));
+    std::uint64_t count = 0;
+    visitWorld(runner.world(), [&](SceneObject& object) {
+        if (carries(object, *type)) ++count;
+        return false;
+    });
+    runner.print("count: " + args[0] + " " + std::to_string(count));
+    return {};
+}
+
+Result<void> commandInspect(Runner& runner, const Runner::Args& args) {
+    if (auto r = expectArgCount(args, 2, "inspect PATH TYPE"); !r) return r;
+    auto object = runner.resolve(args[0]);
+    if (!object) return object.error();
+    const TypeInfo* type = types().find(args[1]);
+    if (!type) return makeError("no registered type " + inQuotes(args[1]));
+    const Component* component = nullptr;
+    for (const auto& c : (*object)->components()) {
+        if (c->type() == type) {
+            component = c.get();
+            break;
+        }
+    }
+    if (!component) return makeError(inQuotes(args[0]) + " has no " + args[1]);
+    nlohmann::ordered_json shown;
+    shown["enabled"] = component->enabled();
+    shown["fields"] = nlohmann::ordered_json::object();
+    for (const FieldInfo& field : type->fields) {
+        shown["fields"][field.name] = field.inspect(static_cast<const void*>(component));
+    }
+    runner.print("inspect: " + args[0] + " " + args[1] + " " +
+                 shown.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    return {};
+}
+
+Result<void> commandLinks(Runner& runner, const Runner::Args& args) {
+    if (auto r = expectArgCount(args, 0, "links"); !r) return r;
+    const nlohmann::json links = system::openedUrls();
+    runner.print("links: " + links.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    return {};
+}
+
 Result<void> commandScene(Runner& runner, const Runner::Args& args) {
     if (auto r = expectArgCount(args, 0, "scene"); !r) return r;
     const detail::World& world = runner.world();
@@ -479,6 +557,10 @@ void Runner::addBuiltInCommands() {
     addCommand("transform", commandTransform);
     addCommand("random", commandRandom);
     addCommand("modal", commandModal);
+    addCommand("tap", commandTap);
+    addCommand("count", commandCount);
+    addCommand("inspect", commandInspect);
+    addCommand("links", commandLinks);
     addCommand("quit", commandQuit);
 }
 

@@ -12,21 +12,26 @@
 //   frames N               runs N frames of the frame time
 //   wait SECONDS           runs frames until that much unscaled time has passed (so it also ends
 //                          while the time scale is 0)
-//   timescale X            sets the time scale (X >= 0)
+//   timescale [X]          sets the time scale (X >= 0); without X prints "timescale: X"
 //   press PATH             taps the button on PATH: the press is queued as input, delivered in the
 //                          input phase of the next frame, and that one frame is run. A button whose
 //                          object is not active or whose component is disabled cannot be tapped and
 //                          is a script error; a tap on a button that is not interactable is
 //                          delivered and does nothing, as it would for a player.
+//   tap PATH               taps the button on PATH as a finger would, like press, but a button
+//                          that is inactive or disabled ignores the tap (no script error)
 //   type PATH TEXT         focuses the input field on PATH and sets its text, delivered as input
 //                          like press, then runs one frame
 //   key NAME down|up       a key change, seen by the next frame (names: ve::input::keyFromName)
-//   call TYPE.OP [ARG]     calls a bindable operation of the first active component of TYPE (in
-//                          hierarchy order), at once, between frames; runs no frame. ARG is text,
-//                          @PATH for an object, or a number or true/false for operations taking one.
+//   call TYPE.OP [ARG...]  calls a bindable operation of the first active component of TYPE (in
+//                          hierarchy order), at once, between frames; runs no frame. One ARG for
+//                          each argument: text, @PATH for an object, a number, or true/false.
 //   print PATH             prints "print: PATH {json}" with, in this order, "active" (the object's
 //                          own flag), "activeInHierarchy", the keys of ve::widgetState, then
 //                          those of the game's print states (addPrintState), in the order added
+//   inspect PATH TYPE      prints "inspect: PATH TYPE {"enabled":…,"fields":{…}}" of that component
+//   count TYPE             prints "count: TYPE N", the objects carrying TYPE (active or not)
+//   links                  prints "links: [...]", the links opened so far
 //   scene                  prints "scene: NAME INDEX" of the active scene
 //   transform PATH         prints "transform: PATH {"position":[x,y,z],"rotation":[x,y,z]}", the
 //                          object's world position and rotation (Euler angles in degrees), to

@@ -1,6 +1,9 @@
 // Control bindings: reading them from content, copying them with a template, and calling them.
 
+#include <cmath>
 #include <exception>
+#include <limits>
+#include <span>
 #include <string>
 
 #include "engine/world.h"
@@ -28,15 +31,56 @@ const char* describeArg(ArgKind kind) {
     return "an unknown argument";
 }
 
+std::vector<ArgKind> kindsOf(const Binding& binding) {
+    if (!binding.args.empty()) {
+        std::vector<ArgKind> kinds;
+        for (const BindingArg& a : binding.args) kinds.push_back(a.kind);
+        return kinds;
+    }
+    if (binding.arg == ArgKind::None) return {};
+    return {binding.arg};
+}
+
+std::string describeArgs(const std::vector<ArgKind>& kinds) {
+    if (kinds.empty()) return describeArg(ArgKind::None);
+    std::string out;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        if (i > 0) out += i + 1 == kinds.size() ? " and " : ", ";
+        out += describeArg(kinds[i]);
+    }
+    return out;
+}
+
+bool isWhole(double n) {
+    return std::floor(n) == n && n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
+}
+
+// Whether a given argument suits the operation's: the same kind, or a number for a number.
+bool suits(ArgKind wanted, const BindingArg& given) {
+    if (wanted == given.kind) return wanted != ArgKind::Int || isWhole(given.value.number);
+    if (wanted == ArgKind::Float) return given.kind == ArgKind::Int;
+    if (wanted == ArgKind::Int) return given.kind == ArgKind::Float && isWhole(given.value.number);
+    return false;
+}
+
+bool argumentsSuit(const OperationInfo& op, const Binding& binding) {
+    if (binding.args.empty()) return kindsOf(binding) == op.args;
+    if (binding.args.size() != op.args.size()) return false;
+    for (std::size_t i = 0; i < op.args.size(); ++i) {
+        if (!suits(op.args[i], binding.args[i])) return false;
+    }
+    return true;
+}
+
 // The operation a binding calls on its (live) target, or why there is none.
 Result<const OperationInfo*> operationFor(const Binding& binding, const Component& target) {
     const TypeInfo* type = target.type();
     if (!type) return makeError("the target's type is not registered");
     const OperationInfo* op = type->operation(binding.operation);
     if (!op) return makeError(type->name + " has no operation " + inQuotes(binding.operation));
-    if (op->arg != binding.arg) {
-        return makeError(inQuotes(binding.operation) + " takes " + describeArg(op->arg) + ", the binding gives " +
-                         describeArg(binding.arg));
+    if (!argumentsSuit(*op, binding)) {
+        return makeError(inQuotes(binding.operation) + " takes " + describeArgs(op->args) + ", the binding gives " +
+                         describeArgs(kindsOf(binding)));
     }
     return op;
 }
@@ -54,14 +98,41 @@ Result<void> checkBindingKeys(const json& v) {
     }
     for (const auto& item : v.items()) {
         const std::string& key = item.key();
-        if (key != "target" && key != "operation" && key != "text" && key != "object") {
+        if (key != "target" && key != "operation" && key != "text" && key != "object" && key != "args") {
             return makeError("a binding has no key " + inQuotes(key));
         }
     }
     if (!v.contains("target")) return makeError("a binding needs a \"target\"");
     if (!v.contains("operation")) return makeError("a binding needs an \"operation\"");
-    if (v.contains("text") && v.contains("object")) return makeError("a binding takes a text or an object, not both");
+    if (static_cast<int>(v.contains("text")) + static_cast<int>(v.contains("object")) +
+            static_cast<int>(v.contains("args")) > 1) {
+        return makeError("a binding takes a text, an object or a list of arguments, only one of them");
+    }
     return {};
+}
+
+Result<BindingArg> readListedArgument(const json& v, ContentContext& c) {
+    BindingArg out;
+    if (v.is_string()) {
+        out.kind = ArgKind::Text;
+        out.value.text = v.get<std::string>();
+    } else if (v.is_boolean()) {
+        out.kind = ArgKind::Bool;
+        out.value.flag = v.get<bool>();
+    } else if (v.is_number()) {
+        out.value.number = v.get<double>();
+        if (!std::isfinite(out.value.number)) return makeError("a number is too large");
+        out.kind = v.is_number_float() ? ArgKind::Float : ArgKind::Int;
+    } else if (v.is_object() && v.size() == 1 && v.contains("object")) {
+        auto found = c.object(v["object"]);
+        if (!found) return makeError("\"object\": " + found.error().message);
+        out.kind = ArgKind::Object;
+        out.value.object = *found;
+    } else {
+        return makeError(std::string("expected a text, a number, true or false, or {\"object\": ...}, found ") +
+                         v.type_name());
+    }
+    return out;
 }
 
 Result<void> readArgument(Binding& out, const json& v, ContentContext& c) {
@@ -74,6 +145,13 @@ Result<void> readArgument(Binding& out, const json& v, ContentContext& c) {
         if (!found) return makeError("\"object\": " + found.error().message);
         out.arg = ArgKind::Object;
         out.object = *found;
+    } else if (auto list = v.find("args"); list != v.end()) {
+        if (!list->is_array()) return makeError(std::string("\"args\": expected a list, found ") + list->type_name());
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            auto arg = readListedArgument((*list)[i], c);
+            if (!arg) return makeError("\"args\": item " + std::to_string(i) + ": " + arg.error().message);
+            out.args.push_back(std::move(*arg));
+        }
     }
     return {};
 }
@@ -101,6 +179,12 @@ Binding Binding::withObject(Component* target, std::string operation, SceneObjec
     return b;
 }
 
+Binding Binding::withArgs(Component* target, std::string operation, std::vector<BindingArg> args) {
+    Binding b = call(target, std::move(operation));
+    b.args = std::move(args);
+    return b;
+}
+
 bool runBinding(const Binding& binding) {
     Component* target = binding.target.get();
     if (!target) return false;
@@ -109,12 +193,18 @@ bool runBinding(const Binding& binding) {
         reportUnusable(binding, *target, op.error());
         return false;
     }
-    OperationArg arg;
-    arg.text = binding.text;
-    arg.object = binding.object;
+    std::vector<OperationArg> values;
+    if (!binding.args.empty()) {
+        for (const BindingArg& a : binding.args) values.push_back(a.value);
+    } else if (binding.arg != ArgKind::None) {
+        OperationArg single;
+        single.text = binding.text;
+        single.object = binding.object;
+        values.push_back(std::move(single));
+    }
     // One failing operation must not take the rest of the press with it.
     try {
-        (*op)->invoke(*target, arg);
+        (*op)->invokeWith(*target, values);
     } catch (const std::exception& e) {
         log::exception(e, &target->object());
     } catch (...) {
@@ -150,12 +240,32 @@ void FieldCodec<Binding>::copy(Binding& out, const Binding& in, const CopyMap& m
     out.arg = in.arg;
     out.text = in.text;
     out.object = in.object ? m.map(in.object.get()) : nullptr;
+    out.args = in.args;
+    for (BindingArg& a : out.args) {
+        if (a.value.object) a.value.object = m.map(a.value.object.get());
+    }
 }
 
 json FieldCodec<Binding>::inspect(const Binding& v) {
     json shown = {{"target", v.target ? json(v.target->object().name()) : json(nullptr)}, {"operation", v.operation}};
     if (v.arg == ArgKind::Text) shown["text"] = v.text;
     if (v.arg == ArgKind::Object) shown["object"] = v.object ? json(v.object->name()) : json(nullptr);
+    if (!v.args.empty()) {
+        json list = json::array();
+        for (const BindingArg& a : v.args) {
+            switch (a.kind) {
+                case ArgKind::Text: list.push_back(a.value.text); break;
+                case ArgKind::Object:
+                    list.push_back({{"object", a.value.object ? json(a.value.object->name()) : json(nullptr)}});
+                    break;
+                case ArgKind::Int: list.push_back(static_cast<long long>(a.value.number)); break;
+                case ArgKind::Float: list.push_back(a.value.number); break;
+                case ArgKind::Bool: list.push_back(a.value.flag); break;
+                case ArgKind::None: break;
+            }
+        }
+        shown["args"] = list;
+    }
     return shown;
 }
 

@@ -36,17 +36,6 @@ std::string cutToCharacters(std::string text, int limit) {
     return text;
 }
 
-// A float shown as the shortest decimal that reads back as it, so 0.3f prints as 0.3 and not as
-// the double it widens to.
-double asShortestDecimal(float value) {
-    if (!std::isfinite(value)) return value;
-    char digits[32];
-    const auto written = std::to_chars(digits, digits + sizeof digits, value);
-    double shown = value;
-    std::from_chars(digits, written.ptr, shown);
-    return shown;
-}
-
 }  // namespace
 
 void registerWidgetTypes() {
@@ -264,7 +253,7 @@ nlohmann::json widgetState(const SceneObject& object) {
     } else if (const auto* field = object.getComponent<InputField>()) {
         state["text"] = field->text();
     }
-    if (const auto* slider = object.getComponent<Slider>()) state["value"] = asShortestDecimal(slider->value());
+    if (const auto* slider = object.getComponent<Slider>()) state["value"] = shownFloat(slider->value());
     if (const auto* button = object.getComponent<Button>()) {
         state["interactable"] = button->interactable();
         state["caption"] = button->caption();
@@ -272,6 +261,7 @@ nlohmann::json widgetState(const SceneObject& object) {
     if (const auto* image = object.getComponent<Image>()) {
         state["sprite"] = image->sprite() ? nlohmann::json(image->sprite()->name()) : nlohmann::json(nullptr);
     }
+    if (const auto* source = object.getComponent<AudioSource>()) state["plays"] = source->playCount();
     return state;
 }
 

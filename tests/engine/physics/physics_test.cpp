@@ -328,6 +328,26 @@ TEST_F(PhysicsTest, KinematicMovesLandExactlyAndKeepTheFullRotation) {
     EXPECT_EQ(o->position(), Vec3(3, 1, 4)) << "a kinematic body stays where it was moved";
 }
 
+// Short moves are left where the step put them in Box2D (rounding away from the target), so a
+// long drive must not drift: each move starts from where the body is.
+TEST_F(PhysicsTest, ManyShortKinematicMovesStayOnTheirTargets) {
+    SceneObject* o = place("Car", {0, 0, 0});
+    auto* body = o->addComponent<Rigidbody>();
+    body->setBodyType(BodyType::Kinematic);
+    o->addComponent<BoxCollider>()->setSize({2, 1, 4});
+    for (int step = 1; step <= 500; ++step) {
+        const Vec3 target(0.137f * static_cast<float>(step), 0.0f, 0.05f * static_cast<float>(step % 7));
+        body->movePosition(target);
+        body->moveRotation(quatFromEuler({0.0f, 3.0f * static_cast<float>(step), 0.0f}));
+        world.frame(kFrame * 2);
+        ASSERT_EQ(o->position(), target);
+        const PhysicsWorld::PlanePose pose = physics().planePose(*body);
+        ASSERT_NEAR(pose.x, target.x, 1e-3f) << "step " << step;
+        ASSERT_NEAR(pose.z, target.z, 1e-3f) << "step " << step;
+        expectAngleNear(pose.yawDegrees, std::fmod(3.0f * static_cast<float>(step), 360.0f), 0.05f);
+    }
+}
+
 TEST_F(PhysicsTest, KinematicMovePushesADynamicBody) {
     SceneObject* pusher = place("Pusher", {-3, 0, 0});
     auto* body = pusher->addComponent<Rigidbody>();

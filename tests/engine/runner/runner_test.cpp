@@ -11,6 +11,7 @@
 #include "platform/random.h"
 #include "platform/reflect.h"
 #include "platform/scene.h"
+#include "platform/system.h"
 #include "platform/time.h"
 #include "platform/widgets.h"
 
@@ -27,6 +28,7 @@ public:
             .operation("Add", &Probe::Add)
             .operation("Scale", &Probe::Scale)
             .operation("Toggle", &Probe::Toggle)
+            .operation("Offer", &Probe::Offer)
             .operation("QuitNextFrame", &Probe::QuitNextFrame)
             .operation("Fail", &Probe::Fail);
     }
@@ -36,6 +38,9 @@ public:
     void Add(int n) { note("Add " + std::to_string(n)); }
     void Scale(float x) { note("Scale " + std::to_string(x)); }
     void Toggle(bool on) { note(on ? "Toggle on" : "Toggle off"); }
+    void Offer(std::string what, int count, SceneObject* where) {
+        note("Offer " + what + " " + std::to_string(count) + " " + (where ? where->name() : std::string("none")));
+    }
     void QuitNextFrame() { quitInUpdate_ = true; }
     void Fail() { throw std::runtime_error("Fail was called"); }
 
@@ -192,6 +197,30 @@ TEST_F(RunnerTest, FramesAndWaitsRunWholeFramesOfTheFrameTime) {
     }
 }
 
+TEST_F(RunnerTest, TimeScaleWithoutAnArgumentPrintsIt) {
+    EXPECT_EQ(play("timescale\ntimescale 0.25\ntimescale\ntimescale 0\ntimescale\n"), kExitOk);
+    EXPECT_EQ(lines, (Tokens{"timescale: 1", "timescale: 0.25", "timescale: 0"}));
+}
+
+TEST_F(RunnerTest, CountTakesEveryObjectWithTheTypeActiveOrNot) {
+    EXPECT_EQ(play("count RunnerTest::Probe\ncount RunnerTest::Absent\n"), kExitOk);
+    // Helper carries two probes and counts once.
+    EXPECT_EQ(lines, (Tokens{"count: RunnerTest::Probe 4", "count: RunnerTest::Absent 0"}));
+    EXPECT_EQ(play("count Nothing\n"), kExitScriptError);
+    EXPECT_EQ(lines.back(), R"(script: line 1: no registered type "Nothing")");
+}
+
+TEST_F(RunnerTest, LinksListsTheLinksOpenedSoFar) {
+    system::setOpenUrlRecordOnly(true);
+    system::clearOpenedUrls();
+    EXPECT_EQ(play("links\n"), kExitOk);
+    ASSERT_TRUE(system::openUrl("https://example.org/a?b=1").ok());
+    ASSERT_TRUE(system::openUrl("mailto:bus@example.org").ok());
+    EXPECT_EQ(play("links\n"), kExitOk);
+    EXPECT_EQ(lines, (Tokens{"links: []", R"(links: ["https://example.org/a?b=1","mailto:bus@example.org"])"}));
+    system::clearOpenedUrls();
+}
+
 TEST_F(RunnerTest, TimeScaleStopsScaledTime) {
     const double before = world.time();
     EXPECT_EQ(play("timescale 0\nframes 10\n"), kExitOk);
@@ -227,6 +256,7 @@ TEST_F(RunnerTest, CallReachesTheFirstActiveComponentWithEachKindOfArgument) {
         {"call RunnerTest::Probe.Add -3", "log: Worker: Add -3"},
         {"call RunnerTest::Probe.Scale 0.5", "log: Worker: Scale 0.500000"},
         {"call RunnerTest::Probe.Toggle true", "log: Worker: Toggle on"},
+        {"call RunnerTest::Probe.Offer \"Fuel cans\" 3 @Worker/Helper", "log: Worker: Offer Fuel cans 3 Helper"},
     };
     for (const Case& c : cases) {
         lines.clear();
@@ -334,7 +364,7 @@ TEST_F(RunnerTest, ACommandThatCannotBeCarriedOutEndsTheRunWithItsLine) {
         {"timescale -1", "script: line 1: the time scale cannot be negative"},
         {"key Spcae down", R"(script: line 1: no key named "Spcae")"},
         {"key Space sideways", R"(script: line 1: a key goes down or up, not "sideways")"},
-        {"call Ping", "script: line 1: usage: call TYPE.OPERATION [ARG]"},
+        {"call Ping", "script: line 1: usage: call TYPE.OPERATION [ARG...]"},
         {"call Nope.Ping", R"(script: line 1: no registered type "Nope")"},
         {"call RunnerTest::Probe.Pong", R"(script: line 1: RunnerTest::Probe has no operation "Pong")"},
         {"call RunnerTest::Absent.Ping", "script: line 1: no active RunnerTest::Absent"},
@@ -346,6 +376,9 @@ TEST_F(RunnerTest, ACommandThatCannotBeCarriedOutEndsTheRunWithItsLine) {
         {"call RunnerTest::Probe.Add 3000000000",
          R"(script: line 1: "Add" takes a 32-bit whole number, not "3000000000")"},
         {"call RunnerTest::Probe.Toggle yes", R"(script: line 1: "Toggle" takes true or false)"},
+        {"call RunnerTest::Probe.Offer Fuel 3", R"(script: line 1: "Offer" takes 3 arguments)"},
+        {"call RunnerTest::Probe.Offer Fuel three @Worker",
+         R"(script: line 1: "Offer" takes a 32-bit whole number, not "three")"},
         {"print Canvas/Nope", R"(script: line 1: no object "Canvas/Nope": "Canvas" has no child named "Nope")"},
         {"print \"Canvas", "script: line 1: the quote at column 7 is not closed"},
         {"scene now", "script: line 1: usage: scene"},
@@ -515,6 +548,41 @@ TEST_F(WidgetCommandsTest, WidgetsThatCannotBeUsedAreScriptErrors) {
         EXPECT_EQ(lines, Tokens{c.message});
         EXPECT_EQ(world.frameCount(), before) << c.script;
     }
+}
+
+TEST_F(WidgetCommandsTest, TapIsIgnoredByAButtonThatCannotTakeItAndIsNoScriptError) {
+    at("Shop/Buy")->getComponent<Button>()->setEnabled(false);
+    const std::uint64_t before = world.frameCount();
+    EXPECT_EQ(play("tap Shop/Hidden\ntap Shop/Buy\ntap Shop/Locked\n"), kExitOk);
+    EXPECT_EQ(world.frameCount(), before + 3);
+    EXPECT_TRUE(lines.empty());
+    at("Shop/Buy")->getComponent<Button>()->setEnabled(true);
+    EXPECT_EQ(play("tap Shop/Buy\n"), kExitOk);
+    EXPECT_EQ(lines.front(), "log: Buy clicked in frame " + std::to_string(world.frameCount()));
+    EXPECT_EQ(play("tap Shop/Money\n"), kExitScriptError);
+    EXPECT_EQ(lines.back(), R"(script: line 1: "Shop/Money" has no button)");
+}
+
+TEST_F(WidgetCommandsTest, InspectShowsWhetherTheComponentIsEnabledAndItsFields) {
+    at("Shop/Locked")->getComponent<Button>()->setEnabled(false);
+    EXPECT_EQ(play("inspect Shop/Money ve::Text\ninspect Shop/Locked ve::Button\n"), kExitOk);
+    ASSERT_EQ(lines.size(), 2u);
+    const std::string money = "inspect: Shop/Money ve::Text ";
+    ASSERT_EQ(lines[0].substr(0, money.size()), money);
+    const auto shown = nlohmann::json::parse(lines[0].substr(money.size()));
+    EXPECT_EQ(shown["enabled"], true);
+    EXPECT_EQ(shown["fields"]["text"], "1150");
+    EXPECT_EQ(lines[1], R"(inspect: Shop/Locked ve::Button {"enabled":false,"fields":{"interactable":false,"onClick":[]}})");
+    EXPECT_EQ(play("inspect Shop/Money ve::Button\n"), kExitScriptError);
+    EXPECT_EQ(lines.back(), R"(script: line 1: "Shop/Money" has no ve::Button)");
+}
+
+TEST_F(WidgetCommandsTest, PrintShowsHowOftenAnAudioSourcePlayed) {
+    auto* source = at("Shop/Buy")->addComponent<AudioSource>();
+    source->play();
+    EXPECT_EQ(play("print Shop/Buy\n"), kExitOk);
+    EXPECT_EQ(lines, (Tokens{R"(print: Shop/Buy {"active":true,"activeInHierarchy":true,"caption":"Buy",)"
+                             R"("interactable":true,"plays":2})"}));
 }
 
 TEST_F(WidgetCommandsTest, TypeFocusesTheFieldAndSetsItsText) {

@@ -154,7 +154,10 @@ TEST_F(ButtonTest, MalformedBindingIsAReadErrorOfTheField) {
         json::object({{"target", "Menu"}, {"operation", 3}}),
         json::object({{"target", "Menu"}, {"operation", "Show"}, {"text", 5}}),
         json::object({{"target", "Menu"}, {"operation", "Show"}, {"text", "a"}, {"object", nullptr}}),
-        json::object({{"target", "Menu"}, {"operation", "Open"}, {"args", json::array()}}),
+        json::object({{"target", "Menu"}, {"operation", "Open"}, {"arguments", json::array()}}),
+        json::object({{"target", "Menu"}, {"operation", "Offer"}, {"args", "Coins"}}),
+        json::object({{"target", "Menu"}, {"operation", "Offer"}, {"args", {"Coins", json::array()}}}),
+        json::object({{"target", "Menu"}, {"operation", "Offer"}, {"args", {"Coins"}}, {"text", "Coins"}}),
         json::object({{"target", "Nobody"}, {"operation", "Open"}}),
         json::object({{"target", "Menu"}, {"operation", "Select"}, {"object", "Nowhere"}}),
     };
@@ -164,6 +167,38 @@ TEST_F(ButtonTest, MalformedBindingIsAReadErrorOfTheField) {
         EXPECT_FALSE(FieldCodec<Binding>::read(read, c, authoring).ok());
         EXPECT_EQ(read.operation, "untouched");
     }
+}
+
+TEST_F(ButtonTest, ABindingPassesSeveralArgumentsInOrder) {
+    panel("Menu");
+    authoring.name("Shop", world.createObject("Shop"));
+    Button* b = button("Go", json::array({
+        {{"target", "Menu"}, {"operation", "Offer"}, {"args", {"Coins", 3, 2.5, true, {{"object", "Shop"}}}}},
+        {{"target", "Menu"}, {"operation", "Offer"}, {"args", {"Fuel", 2.0, 1, false, {{"object", nullptr}}}}},
+    }));
+    b->press();
+    EXPECT_EQ(takeJournal(), (Lines{"Menu.Offer Coins 3 2.5 on Shop", "Menu.Offer Fuel 2 1 off none"}));
+    EXPECT_EQ(logs.count(LogKind::Error), 0u);
+}
+
+TEST_F(ButtonTest, ArgumentsThatDoNotSuitTheOperationAreReportedAndNothingRuns) {
+    panel("Menu");
+    const json cases[] = {
+        {{"target", "Menu"}, {"operation", "Offer"}, {"args", {"Coins", 3}}},
+        {{"target", "Menu"}, {"operation", "Offer"}, {"args", {"Coins", 3.5, 2.5, true, {{"object", nullptr}}}}},
+        {{"target", "Menu"}, {"operation", "Offer"}, {"args", {3, 3, 2.5, true, {{"object", nullptr}}}}},
+        {{"target", "Menu"}, {"operation", "Offer"}, {"text", "Coins"}},
+        {{"target", "Menu"}, {"operation", "Show"}, {"args", {"a", "b"}}},
+    };
+    for (const json& c : cases) {
+        SCOPED_TRACE(c.dump());
+        logs.entries.clear();
+        button("Go", json::array({c}))->press();
+        EXPECT_TRUE(takeJournal().empty());
+        EXPECT_EQ(logs.count(LogKind::Error), 2u);  // when read, and when pressed
+    }
+    EXPECT_TRUE(logs.containsPrefix(LogKind::Error, "The binding to \"Show\" on \"Menu\" cannot be called: \"Show\" "
+                                                    "takes a text, the binding gives a text and a text"));
 }
 
 TEST_F(ButtonTest, BindingInsideATemplateCopyPointsIntoTheCopy) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -38,6 +39,12 @@ public:
     void Show(std::string what) { note("Show " + what); }
     void Select(SceneObject* picked) { note("Select " + (picked ? picked->name() : std::string("none"))); }
     void SetCount(int count) { note("SetCount " + std::to_string(count)); }
+    void Offer(std::string what, int count, float price, bool urgent, SceneObject* where) {
+        std::ostringstream line;
+        line << "Offer " << what << " " << count << " " << price << " " << (urgent ? "on" : "off") << " "
+             << (where ? where->name() : std::string("none"));
+        note(line.str());
+    }
     void Fail() { throw std::runtime_error("the panel is broken"); }
 
     int calls = 0;
@@ -47,6 +54,7 @@ public:
             .operation("Show", &Panel::Show)
             .operation("Select", &Panel::Select)
             .operation("SetCount", &Panel::SetCount)
+            .operation("Offer", &Panel::Offer)
             .operation("Fail", &Panel::Fail);
     }
 

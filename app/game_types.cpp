@@ -1,9 +1,9 @@
-#include "core/game_types.h"
+#include "game_types.h"
 
-#include "core/catalogue.h"
-#include "drive/quest_manager.h"
-#include "menu/menu_scene_manager.h"
-#include "ui/go_to_scene.h"
+#include "core/core_types.h"
+#include "drive/drive_types.h"
+#include "menu/menu_types.h"
+#include "ui/ui_types.h"
 #include "world/world_types.h"
 
 namespace Veltra {

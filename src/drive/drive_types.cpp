@@ -1,0 +1,23 @@
+#include "drive/drive_types.h"
+
+#include "drive/map_scene_manager.h"
+#include "drive/quest_manager.h"
+#include "drive/quest_point.h"
+#include "drive/scene_controller.h"
+
+namespace Veltra {
+
+void registerDriveTypes() {
+    ve::types().add<MapSceneManager>("Veltra::MapSceneManager");
+    ve::types().add<StandChecker>("Veltra::StandChecker");
+    ve::types().add<VehicleSpawner>("VehicleSpawner");
+    ve::types().add<QuestPoint>("Veltra::QuestPoint");
+    ve::types().add<QuestManager>("QuestManager");
+    ve::types().add<PickUpBtnHandler>("Veltra::PickUpBtnHandler");
+    ve::types().add<ShedPoint>("ShedPoint");
+    ve::types().add<SceneController>("SceneController");
+    ve::types().add<AdButtonHandler>("AdButtonHandler");
+    ve::types().add<AdHandler>("AdHandler");
+}
+
+}  // namespace Veltra
