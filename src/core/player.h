@@ -39,12 +39,13 @@ public:
     void SetVehicleName(std::string name) { VehicleName = std::move(name); }
     void SetVehicleCost(int cost) { Cost = cost; }
 
-    void IncrementVehicleEngineLevel(int value) { EnginePowerLevel += value; }
-    void IncrementVehicleBrakesLevel(int value) { BrakeLevel += value; }
-    void IncrementVehicleHandlingLevel(int value) { HandlingLevel += value; }
-    void AddVehicleEngine(int value) { EnginePower += value; }
-    void AddVehicleBrakes(int value) { Brakes += value; }
-    void AddVehicleHandling(int value) { Handling += value; }
+    // Upgrade steps saturate at the 32-bit limits, like the money.
+    void IncrementVehicleEngineLevel(int value) { EnginePowerLevel = SaturatingAdd(EnginePowerLevel, value); }
+    void IncrementVehicleBrakesLevel(int value) { BrakeLevel = SaturatingAdd(BrakeLevel, value); }
+    void IncrementVehicleHandlingLevel(int value) { HandlingLevel = SaturatingAdd(HandlingLevel, value); }
+    void AddVehicleEngine(int value) { EnginePower = SaturatingAdd(EnginePower, value); }
+    void AddVehicleBrakes(int value) { Brakes = SaturatingAdd(Brakes, value); }
+    void AddVehicleHandling(int value) { Handling = SaturatingAdd(Handling, value); }
 
     // The record as compact JSON (the name matches the profile's own operation).
     std::string PlayerToString() const;

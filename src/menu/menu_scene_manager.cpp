@@ -1,5 +1,8 @@
 #include "menu/menu_scene_manager.h"
 
+#include <algorithm>
+#include <string>
+
 #include "core/data_saver.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -93,6 +96,44 @@ void MenuManagerBase::DeletePlayerData() {
     if (!currPlayer) return;
     CreatePlayer();
     AchievementManager::ClearProgress();
+}
+
+void MenuManagerBase::GarageUpdate(GarageUpdateType gut, const Vehicle& veh) {
+    if (!currPlayer) return;
+    std::vector<Vehicle>& owned = currPlayer->GetPlayerVehicleList();
+    auto record = std::find_if(owned.begin(), owned.end(),
+                               [&veh](const Vehicle& v) { return v.GetVehicleId() == veh.GetVehicleId(); });
+    if (record == owned.end()) {
+        ve::log::error("Garage: vehicle " + std::to_string(veh.GetVehicleId()) + " is not owned; nothing upgraded");
+        return;
+    }
+    const int cost = record->GetVehicleUpdateCost();
+    if (cost < 0) {
+        ve::log::error("Garage: vehicle " + std::to_string(veh.GetVehicleId()) + " has a negative upgrade price (" +
+                       std::to_string(cost) + "); nothing upgraded");
+        return;
+    }
+    switch (gut) {
+        case GarageUpdateType::EnginePower:
+            record->IncrementVehicleEngineLevel(1);
+            record->AddVehicleEngine(10);
+            break;
+        case GarageUpdateType::Brakes:
+            record->IncrementVehicleBrakesLevel(1);
+            record->AddVehicleBrakes(10);
+            break;
+        case GarageUpdateType::Handling:
+            record->IncrementVehicleHandlingLevel(1);
+            record->AddVehicleHandling(10);
+            break;
+        default:
+            // Charging for an upgrade that changes nothing would take the player's money for free.
+            ve::log::error("Garage: unknown upgrade " + std::to_string(static_cast<int>(gut)) + "; nothing charged");
+            return;
+    }
+    currPlayer->ReduceMoney(cost);
+    SaveData();
+    AchievementManager::Count(AchievemenType::MoneySpent, cost);
 }
 
 void MenuManagerBase::SceneLoader(std::string sceneName) { ve::scenes::load(sceneName); }

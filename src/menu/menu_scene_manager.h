@@ -2,6 +2,7 @@
 // The menu scene's manager: loads the profile (or makes the first one), counts launches, and
 // carries out what the menu screens ask for: purchases, saving, resetting, loading a map scene.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,9 @@
 #include "platform/widgets.h"
 
 namespace Veltra {
+
+// The kind of one garage upgrade.
+enum class GarageUpdateType : std::int32_t { EnginePower = 0, Brakes = 1, Handling = 2 };
 
 // Everything the menu manager and the alternate shop's manager share.
 class MenuManagerBase : public ve::Component, public ProfileKeeper {
@@ -29,6 +33,9 @@ public:
     void BuyMap(const MapData& mapData);
     void SaveData();
     void DeletePlayerData();
+    // One upgrade step of the profile's own record of veh's vehicle, paid and saved. The screens
+    // check the money and the level first; this refuses only what would charge for nothing.
+    void GarageUpdate(GarageUpdateType gut, const Vehicle& veh);
     void SceneLoader(std::string sceneName);
     void ExitGame();
     // Reads the profile and keeps nothing of it.

@@ -1,7 +1,9 @@
 #include "menu/menu_types.h"
 
 #include "menu/achievements_screen.h"
+#include "menu/main_menu_handler.h"
 #include "menu/menu_scene_manager.h"
+#include "menu/shop_canves_handler.h"
 
 namespace Veltra {
 
@@ -9,6 +11,9 @@ void registerMenuTypes() {
     ve::types().add<MenuSceneManager>("Veltra::MenuSceneManager");
     ve::types().add<TestManager>("Veltra::TestManager");
     ve::types().add<AchievementsScreen>("Veltra::AchievementsScreen");
+    ve::types().add<MainMenuHandler>("Veltra::MainMenuHandler");
+    ve::types().add<ShopCanvesHandler>("Veltra::ShopCanvesHandler");
+    ve::types().add<VehicleContainer>("Veltra::VehicleContainer");
 }
 
 }  // namespace Veltra

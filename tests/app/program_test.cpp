@@ -131,6 +131,29 @@ TEST_F(ProgramTest, ScriptErrorEndsWithStatusTwo) {
     EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "scene: MenuScene 0"), 1);
 }
 
+TEST_F(ProgramTest, TheWorldLabShowsItsStateMachineAndTheMapsTheirPedestrians) {
+    ProgramRun lab = run(
+        "call Veltra::MenuSceneManager.SceneLoader WorldLab\nframes 2\ncall MovementExample.MoveY\n"
+        "call MovementExample.MoveX\nprint Mover\n");
+    EXPECT_EQ(lab.status, 0);
+    EXPECT_TRUE(lab.has("exception: Can not make transition from CurrentState:[0][Idle] to NewState:[2][PingPongYState]"));
+    const nlohmann::json mover = lab.lastJson("print: Mover ");
+    EXPECT_EQ(mover["state"], "[1][PingPongXState]");
+    EXPECT_EQ(mover["previousState"], "[0][Idle]");
+
+    ProgramRun map = run(
+        "press Canvas/MainMenu/StartButton\nframes 3\nprint Pedestrians/Wanderer5_1\n"
+        "transform Pedestrians/Wanderer5_1\n");
+    EXPECT_EQ(map.status, 0);
+    const nlohmann::json wanderer = map.lastJson("print: Pedestrians/Wanderer5_1 ");
+    EXPECT_EQ(wanderer["curState"], "Idle");
+    EXPECT_GE(wanderer["waitTimer"].get<double>(), 4.9);
+    EXPECT_EQ(wanderer["pathStatus"], "PathComplete");
+    const nlohmann::json at = map.lastJson("transform: Pedestrians/Wanderer5_1 ");
+    EXPECT_EQ(at["position"].size(), 3u);
+    EXPECT_EQ(at["position"][1], 0.0);
+}
+
 TEST_F(ProgramTest, DemoDriveEndsInTheMenuWithTheFaresSaved) {
     ProgramRun r = runWith("--seed 3");
     ASSERT_EQ(r.status, 0);
@@ -144,6 +167,75 @@ TEST_F(ProgramTest, DemoDriveEndsInTheMenuWithTheFaresSaved) {
     // The first achievements come within this first short drive, their prizes in the money.
     EXPECT_FALSE(profile["achievements"].empty());
     EXPECT_TRUE(r.has("log: Achievement won : Behind The Wheel"));
+    // Before driving, the shop told the player the next bus is out of reach.
+    const std::size_t refused = r.indexOf("modal: SimpleModalWindow ");
+    ASSERT_NE(refused, std::string::npos);
+    EXPECT_LT(refused, r.indexOf("scene: HarbourTown 1"));
+    const nlohmann::json window = nlohmann::json::parse(r.lines[refused].substr(25));
+    EXPECT_EQ(window["body"], "Oops ! Not enough Money");
+    EXPECT_EQ(window["buttons"], nlohmann::json::array({"OK"}));
+}
+
+// A saved profile with money to spend, owning the first bus and the first map.
+std::string richProfile(int money) {
+    return R"({"PlayerName":"player","PlayerMoney":)" + std::to_string(money) +
+           R"(,"currentVehicle":1,"currentMap":1,"vehiclesOwned":[{"VehicleName":"City Hopper","VehicleId":1,)"
+           R"("Cost":0,"EnginePower":300,"Brakes":250,"Handling":300,"GasCapacity":180,"MaxDamage":100}],)"
+           R"("mapsOwned":[{"MapName":"Harbour Town","MapCodeName":"HarbourTown","MapId":1,"Cost":0}]})";
+}
+
+TEST_F(ProgramTest, MenuScreensBuyABusAndAMapUpgradeTheBusAndStartTheNewMap) {
+    std::filesystem::create_directories(data() + "/data");
+    std::ofstream(profilePath()) << richProfile(11500);
+    ProgramRun r = run(
+        "frames 2\n"
+        "press Canvas/MainMenu/ShopButton\npress Canvas/ShopMenu/NextButton\npress Canvas/ShopMenu/BuyButton\n"
+        "modal\npress modal:Buy\nwait 1\nmodal\nprint Canvas/ShopMenu/SelectButton\n"
+        "press Canvas/ShopMenu/BackButton\n"
+        "press Canvas/MainMenu/GarageButton\npress Canvas/GarageMenu/BrakesButton\n"
+        "print Canvas/GarageMenu/BrakeSlider\nprint Canvas/MoneyText\npress Canvas/GarageMenu/BackButton\n"
+        "press Canvas/MainMenu/MapsButton\npress Canvas/MapsMenu/PrevButton\n"
+        "print Canvas/MapsMenu/MapName\nprint Canvas/MapsMenu/BuyOrSelectButton\n"
+        "press Canvas/MapsMenu/BuyOrSelectButton\nprint Canvas/MapsMenu/BuyOrSelectButton\n"
+        "press Canvas/MapsMenu/BackButton\nprint Canvas/MoneyText\nprofile\n"
+        "press Canvas/MainMenu/StartButton\nframes 2\nscene\n");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.lastJson("print: Canvas/GarageMenu/BrakeSlider ")["value"], 3.1);
+    EXPECT_EQ(r.lastJson("print: Canvas/MapsMenu/MapName ")["text"], "Green Hills");
+    EXPECT_TRUE(r.has("log: Buying :4000"));
+    EXPECT_EQ(r.lastJson("print: Canvas/MapsMenu/BuyOrSelectButton ")["caption"], "Select");
+    // 11500 spent: two achievements for money spent pay 100 and 1000.
+    EXPECT_EQ(r.lastJson("print: Canvas/MoneyText ")["text"], "1100/=");
+    const nlohmann::json profile = r.lastJson("profile: ");
+    EXPECT_EQ(profile["PlayerMoney"], 1100);
+    EXPECT_EQ(profile["achievements"], nlohmann::json::array({"Open Wallet", "Big Spender"}));
+    EXPECT_EQ(profile["currentMap"], 2);
+    EXPECT_EQ(profile["currentVehicle"], 2);
+    EXPECT_EQ(profile["vehiclesOwned"][1]["VehicleName"], "Metro Runner");
+    EXPECT_EQ(profile["vehiclesOwned"][1]["BrakeLevel"], 2);
+    EXPECT_EQ(profile["vehiclesOwned"][0]["BrakeLevel"], 1);
+    EXPECT_TRUE(r.has("log: Buying :Metro Runner"));
+    EXPECT_TRUE(r.has("modal: none"));
+    EXPECT_EQ(r.lastJson("print: Canvas/ShopMenu/SelectButton ")["active"], true);
+    EXPECT_EQ(r.lines.back(), "scene: GreenHills 2");
+}
+
+TEST_F(ProgramTest, AlternateShopCaptionsItsControlByOwnership) {
+    ProgramRun r = run(
+        "call Veltra::MenuSceneManager.SceneLoader AltShop\nframes 2\nscene\n"
+        "print Canvas/BuyOrSelectButton\npress Canvas/NextButton\nprint Canvas/BuyOrSelectButton\n"
+        "press Canvas/PrevButton\npress Canvas/PrevButton\nprint ShopCanves/ExpressTitan\n"
+        "press Canvas/BackButton\nframes 2\nscene\n");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NE(r.indexOf("scene: AltShop "), std::string::npos);
+    const std::string control = "print: Canvas/BuyOrSelectButton ";
+    const std::size_t first = r.indexOf(control);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(nlohmann::json::parse(r.lines[first].substr(control.size()))["caption"], "Select");
+    EXPECT_EQ(r.lastJson("print: Canvas/BuyOrSelectButton ")["caption"], "Buy");
+    EXPECT_TRUE(r.has("log: Not bought yet :Metro Runner"));
+    EXPECT_EQ(r.lastJson("print: ShopCanves/ExpressTitan ")["active"], true);
+    EXPECT_EQ(r.lines.back(), "scene: MenuScene 0");
 }
 
 // A profile written by the script, a bus with one second of fuel, a wreck, and the way home.

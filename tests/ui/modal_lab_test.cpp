@@ -48,7 +48,8 @@ TEST_F(ModalLabTest, OpensWithTheWindowThatMustBeAnswered) {
                      R"(buttons","buttons":["Yes","No"],"ignorable":false})",
                      R"(modal: SimpleModalWindow {"header":"Modal With Buttons","body":"You must press one of the )"
                      R"(buttons","buttons":["Yes","No"],"ignorable":false})"}));
-    EXPECT_EQ(play("press modal:No\nmodal\n"), (Lines{"log: No pressed", "modal: none"}));
+    EXPECT_EQ(play("press modal:No\nmodal\ncount SimpleModalWindow\nwait 1\ncount SimpleModalWindow\n"),
+              (Lines{"log: No pressed", "modal: none", "count: SimpleModalWindow 1", "count: SimpleModalWindow 0"}));
 }
 
 TEST_F(ModalLabTest, EachButtonOpensItsKindOfWindow) {

@@ -59,6 +59,8 @@ protected:
 
 TEST_F(WidgetLabTest, TheToastFadesInBlackStaysFadesOutAndGetsItsColourBack) {
     auto* text = on<ve::Text>("Canvas/Toast/Text");
+    const ve::Color authored = text->color();
+    ASSERT_NE(authored, (ve::Color{0, 0, 0, 1}));
     EXPECT_FALSE(text->enabled());
     frame();  // its start
     EXPECT_TRUE(text->enabled());
@@ -75,7 +77,7 @@ TEST_F(WidgetLabTest, TheToastFadesInBlackStaysFadesOutAndGetsItsColourBack) {
     EXPECT_TRUE(text->enabled());
     runFor(0.5);
     EXPECT_FALSE(text->enabled());
-    EXPECT_EQ(text->color(), (ve::Color{1, 1, 1, 1}));
+    EXPECT_EQ(text->color(), authored);
 }
 
 TEST_F(WidgetLabTest, AToastOfNoSecondsFadesInAndStraightOutAndStopsWithTime) {

@@ -1,0 +1,465 @@
+#include "menu/main_menu_handler.h"
+
+#include <algorithm>
+#include <string>
+
+#include "menu/menu_windows.h"
+#include "platform/log.h"
+
+namespace Veltra {
+
+namespace {
+
+void setShown(const ve::ObjectRef& object, bool shown) {
+    if (object) object->setActive(shown);
+}
+
+void setText(const ve::Ref<ve::Text>& label, std::string text) {
+    if (label) label->setText(std::move(text));
+}
+
+// A rating of 45 reads 0.45 on its gauge.
+void setRating(const ve::Ref<ve::Slider>& slider, int stat) {
+    if (slider) slider->setValue(static_cast<float>(static_cast<double>(stat) / 100.0));
+}
+
+void setCaption(const ve::Ref<ve::Button>& button, std::string caption) {
+    if (!button) return;
+    if (ve::Text* text = ve::findText(button->object())) text->setText(std::move(caption));
+}
+
+const Vehicle* ownedVehicle(const Player& player, int id) {
+    const auto& owned = player.GetPlayerVehicleList();
+    auto it = std::find_if(owned.begin(), owned.end(), [id](const Vehicle& v) { return v.GetVehicleId() == id; });
+    return it == owned.end() ? nullptr : &*it;
+}
+
+bool ownsMap(const Player& player, int id) {
+    const auto& owned = player.GetPlayerMapList();
+    return std::any_of(owned.begin(), owned.end(), [id](const Map& m) { return m.GetMapId() == id; });
+}
+
+void fillFromChildren(std::vector<ve::ObjectRef>& list, const ve::SceneObject* parent) {
+    list.clear();
+    if (!parent) return;
+    for (ve::SceneObject* child : parent->children()) list.emplace_back(child);
+}
+
+}  // namespace
+
+std::string MenuMoney(int money) { return std::to_string(money) + "/="; }
+
+void MainMenuHandler::start() { InitMenu(); }
+
+Player* MainMenuHandler::player() const { return menuSceneManager ? menuSceneManager->getCurrentPlayer() : nullptr; }
+
+VehicleData* MainMenuHandler::vehicleAt(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= carList.size() || !carList[index]) return nullptr;
+    return carList[index]->getComponent<VehicleData>();
+}
+
+MapData* MainMenuHandler::mapAt(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= mapList.size() || !mapList[index]) return nullptr;
+    return mapList[index]->getComponent<MapData>();
+}
+
+VehicleData* MainMenuHandler::GetCurrantVehicleGO() const { return vehicleAt(currentVehicleindex); }
+
+void MainMenuHandler::report(Problem problem, const std::string& message) {
+    if (reported_ & problem) return;
+    reported_ |= problem;
+    ve::log::error(message, &object());
+}
+
+int MainMenuHandler::indexForId(int id, std::size_t count, Problem outOfRange, const char* what) {
+    if (count == 0) return 0;
+    if (id >= 1 && static_cast<std::size_t>(id) <= count) return id - 1;
+    report(outOfRange, std::string("The profile's current ") + what + " " + std::to_string(id) +
+                           " is not in the catalogue of " + std::to_string(count) + "; showing the first");
+    return 0;
+}
+
+void MainMenuHandler::InitMenu() {
+    Player* profile = player();
+    if (moneyText) moneyText->object().setActive(profile != nullptr);
+    // Without a profile the manager shows why in place of the screens; nothing here may act.
+    if (!profile) return;
+
+    fillFromChildren(carList, vehicleContainer.get());
+    if (carList.empty()) report(kNoVehicles, "The menu has no vehicles to show: the vehicle container is empty");
+    currentVehicleindex = indexForId(profile->GetCurrentVehicle(), carList.size(), kVehicleOutOfRange, "vehicle");
+
+    fillFromChildren(mapList, mapContainer ? &mapContainer->object() : nullptr);
+    if (mapList.empty()) report(kNoMaps, "The menu has no maps to show: the map container is empty");
+    currentMapindex = indexForId(profile->GetCurrentMap(), mapList.size(), kMapOutOfRange, "map");
+
+    if (!profile->GetCurrantVehicleData()) {
+        report(kVehicleNotOwned,
+               "The profile's current vehicle " + std::to_string(profile->GetCurrentVehicle()) + " is not owned");
+    }
+    if (!profile->GetCurrantMapData()) {
+        report(kMapNotOwned, "The profile's current map " + std::to_string(profile->GetCurrentMap()) + " is not owned");
+    }
+
+    selectCurrentCar();
+    selectCurrentMap();
+    mapUpdateUI();
+    shopUpdateUI();
+    garageUpdateUI();
+}
+
+void MainMenuHandler::selectCurrentCar() {
+    Player* profile = player();
+    if (!profile) return;
+    const Vehicle* current = profile->GetCurrantVehicleData();
+    bool shown = false;
+    for (const ve::ObjectRef& car : carList) {
+        if (!car) continue;
+        const VehicleData* data = car->getComponent<VehicleData>();
+        const bool match = current && data && data->GetVehicleId() == current->GetVehicleId();
+        car->setActive(match);
+        shown = shown || match;
+    }
+    // A current vehicle that is not owned, or not in the row, still leaves one vehicle in view.
+    if (!shown && vehicleAt(currentVehicleindex)) carList[currentVehicleindex]->setActive(true);
+}
+
+void MainMenuHandler::selectCurrentMap() {
+    Player* profile = player();
+    if (!profile) return;
+    bool shown = false;
+    for (const ve::ObjectRef& map : mapList) {
+        if (!map) continue;
+        const MapData* data = map->getComponent<MapData>();
+        const bool match = data && data->GetMapId() == profile->GetCurrentMap();
+        map->setActive(match);
+        shown = shown || match;
+    }
+    if (!shown && mapAt(currentMapindex)) mapList[currentMapindex]->setActive(true);
+}
+
+void MainMenuHandler::showMoney() {
+    if (const Player* profile = player()) setText(moneyText, MenuMoney(profile->GetCurrentPlayerMoney()));
+}
+
+void MainMenuHandler::shopUpdateUI() {
+    const Player* profile = player();
+    const VehicleData* entry = GetCurrantVehicleGO();
+    if (!profile || !entry) return;
+    const Vehicle* owned = ownedVehicle(*profile, entry->GetVehicleId());
+    const Vehicle shown = owned ? *owned : entry->GetVehicleObject();
+    setShown(SelectBtn, owned != nullptr);
+    setShown(BuyBtn, owned == nullptr);
+    setText(shopVehCost, shown.GetVehicleName());
+    setText(shopVehName, std::to_string(shown.GetVehicleCost()));
+    setRating(shopEngineSlider, shown.GetVehicleEngine());
+    setRating(shopBrakeSlider, shown.GetVehicleBrakes());
+    setRating(shopHandlingSlider, shown.GetVehicleHandling());
+    showMoney();
+}
+
+void MainMenuHandler::mapUpdateUI() {
+    const Player* profile = player();
+    const MapData* entry = mapAt(currentMapindex);
+    if (!profile || !entry) return;
+    setText(mapCost, entry->GetMapName());
+    setText(mapName, std::to_string(entry->GetMapCost()));
+    setCaption(mapBuyOrSelectBtn, ownsMap(*profile, entry->GetMapId()) ? "Select" : "Buy");
+    showMoney();
+}
+
+void MainMenuHandler::garageUpdateUI() {
+    Player* profile = player();
+    if (!profile) return;
+    if (const Vehicle* veh = profile->GetCurrantVehicleData()) {
+        const std::string price = std::to_string(veh->GetVehicleUpdateCost());
+        setText(engineText, price);
+        setText(brakesText, price);
+        setText(handlingText, price);
+        setRating(garageEngineSlider, veh->GetVehicleEngine());
+        setRating(garageBrakeSlider, veh->GetVehicleBrakes());
+        setRating(garageHandlingSlider, veh->GetVehicleHandling());
+    }
+    showMoney();
+}
+
+// ---- Paging: changes only what is shown, never the profile ----
+
+namespace {
+int wrapped(int index, int step, std::size_t count) {
+    const int n = static_cast<int>(count);
+    return ((index + step) % n + n) % n;
+}
+}  // namespace
+
+void MainMenuHandler::pageVehicles(int step) {
+    if (!player() || carList.empty()) return;
+    setShown(carList[currentVehicleindex], false);
+    currentVehicleindex = wrapped(currentVehicleindex, step, carList.size());
+    setShown(carList[currentVehicleindex], true);
+    shopUpdateUI();
+}
+
+void MainMenuHandler::pageMaps(int step) {
+    if (!player() || mapList.empty()) return;
+    setShown(mapList[currentMapindex], false);
+    currentMapindex = wrapped(currentMapindex, step, mapList.size());
+    setShown(mapList[currentMapindex], true);
+    mapUpdateUI();
+}
+
+void MainMenuHandler::OnShopNextClicked() { pageVehicles(1); }
+void MainMenuHandler::OnShopPrevClicked() { pageVehicles(-1); }
+void MainMenuHandler::OnMapNextClicked() { pageMaps(1); }
+void MainMenuHandler::OnMapPrevClicked() { pageMaps(-1); }
+
+// ---- Shop ----
+
+void MainMenuHandler::OnShopBuyClicked() {
+    Player* profile = player();
+    VehicleData* entry = GetCurrantVehicleGO();
+    if (!profile || !entry || !menuSceneManager) return;
+    if (ownedVehicle(*profile, entry->GetVehicleId())) {
+        OnShopSelectClicked();
+        return;
+    }
+    if (entry->GetVehicleCost() < 0) {
+        ve::log::error("The vehicle " + entry->GetVehicleName() + " has a negative price (" +
+                           std::to_string(entry->GetVehicleCost()) + "); it cannot be bought",
+                       &entry->object());
+        return;
+    }
+    // The money must exceed the price; equal money is refused.
+    if (profile->GetCurrentPlayerMoney() <= entry->GetVehicleCost()) {
+        showNotEnoughMoney();
+        return;
+    }
+    ve::log::message("Buying :" + entry->GetVehicleName());
+    askToBuy(*entry);
+}
+
+void MainMenuHandler::showNotEnoughMoney() { ShowMenuWindow("Buy Vehicle", "Oops ! Not enough Money", {}); }
+
+void MainMenuHandler::askToBuy(VehicleData& entry) {
+    // The window outlives this call: hold handles, and buy the vehicle asked about whatever the
+    // shop shows by the time the player answers.
+    ve::Ref<MainMenuHandler> self(this);
+    ve::Ref<VehicleData> asked(&entry);
+    ShowMenuWindow("Buy", "Do you want to buy this vehicle",
+                   {{"Buy", MenuChoiceStyle::Success,
+                     [self, asked] {
+                         if (self && asked) self->OnShopBuySuccess(*asked);
+                     }},
+                    {"Cancel", MenuChoiceStyle::Normal, {}}});
+}
+
+void MainMenuHandler::OnShopBuySuccess(const VehicleData& tempVehicleData) {
+    Player* profile = player();
+    if (!profile || !menuSceneManager) return;
+    const int id = tempVehicleData.GetVehicleId();
+    if (ownedVehicle(*profile, id)) return;
+    menuSceneManager->BuyVehicle(tempVehicleData);
+    // Select the vehicle that was bought, and show it, even if the shop was paged meanwhile.
+    auto bought = std::find_if(carList.begin(), carList.end(),
+                               [&tempVehicleData](const ve::ObjectRef& car) {
+                                   return car && car->getComponent<VehicleData>() == &tempVehicleData;
+                               });
+    if (bought != carList.end() && bought - carList.begin() != currentVehicleindex) {
+        setShown(carList[currentVehicleindex], false);
+        currentVehicleindex = static_cast<int>(bought - carList.begin());
+        setShown(carList[currentVehicleindex], true);
+    }
+    profile->SetCurrentVehicle(id);
+    menuSceneManager->SaveData();
+    shopUpdateUI();
+}
+
+void MainMenuHandler::OnShopSelectClicked() {
+    Player* profile = player();
+    const VehicleData* entry = GetCurrantVehicleGO();
+    if (!profile || !entry || !menuSceneManager) return;
+    // Only an owned vehicle may become the current one.
+    if (!ownedVehicle(*profile, entry->GetVehicleId())) {
+        ve::log::error("The vehicle " + entry->GetVehicleName() + " is not owned and cannot be selected");
+        return;
+    }
+    profile->SetCurrentVehicle(entry->GetVehicleId());
+    menuSceneManager->SaveData();
+}
+
+// ---- Map browser ----
+
+void MainMenuHandler::OnMapBuyClicked() {
+    Player* profile = player();
+    const MapData* entry = mapAt(currentMapindex);
+    if (!profile || !entry || !menuSceneManager) return;
+    if (ownsMap(*profile, entry->GetMapId())) {
+        OnMapSelectClicked();
+        return;
+    }
+    if (entry->GetMapCost() < 0) {
+        ve::log::error("The map " + entry->GetMapName() + " has a negative price (" +
+                           std::to_string(entry->GetMapCost()) + "); it cannot be bought",
+                       &entry->object());
+        return;
+    }
+    // Equal money suffices for a map.
+    if (profile->GetCurrentPlayerMoney() < entry->GetMapCost()) {
+        ve::log::message("Not enough Money :" + entry->GetMapName());
+        return;
+    }
+    ve::log::message("Buying :" + std::to_string(entry->GetMapCost()));
+    menuSceneManager->BuyMap(*entry);
+    OnMapSelectClicked();
+    mapUpdateUI();
+}
+
+void MainMenuHandler::OnMapSelectClicked() {
+    Player* profile = player();
+    const MapData* entry = mapAt(currentMapindex);
+    if (!profile || !entry || !menuSceneManager) return;
+    if (!ownsMap(*profile, entry->GetMapId())) {
+        ve::log::error("The map " + entry->GetMapName() + " is not owned and cannot be selected");
+        return;
+    }
+    profile->SetCurrentMap(entry->GetMapId());
+    menuSceneManager->SaveData();
+}
+
+// ---- Screens ----
+
+void MainMenuHandler::onStartGameBtn() {
+    Player* profile = player();
+    if (!profile || !menuSceneManager) return;
+    const Map* current = profile->GetCurrantMapData();
+    if (!current) {
+        ve::log::error("The profile's current map " + std::to_string(profile->GetCurrentMap()) +
+                       " is not owned; choose a map in the map browser");
+        return;
+    }
+    menuSceneManager->SceneLoader(current->GetMapCodeName());
+}
+
+void MainMenuHandler::onClickActiveWindow(ve::SceneObject* menuToActive) {
+    if (!player() || !menuToActive) return;
+    setShown(mainMenu, false);
+    menuToActive->setActive(true);
+}
+
+void MainMenuHandler::onBackClicked() {
+    if (!player()) return;
+    setShown(mainMenu, true);
+    setShown(mapsMenu, false);
+    setShown(shopMenu, false);
+    setShown(garageMenu, false);
+    InitMenu();
+}
+
+void MainMenuHandler::OnResetClicked() {
+    if (!player()) return;
+    ve::Ref<MainMenuHandler> self(this);
+    ShowMenuWindow("Reset", "Start again from the beginning? Your money, vehicles, maps and upgrades will be lost.",
+                   {{"Reset", MenuChoiceStyle::Danger,
+                     [self] {
+                         if (self) self->ResetPlayerData();
+                     }},
+                    {"Cancel", MenuChoiceStyle::Normal, {}}});
+}
+
+void MainMenuHandler::ResetPlayerData() {
+    if (!player() || !menuSceneManager) return;
+    menuSceneManager->DeletePlayerData();
+    InitMenu();
+}
+
+// ---- Garage ----
+
+void MainMenuHandler::upgrade(GarageUpdateType type, int (Vehicle::*level)() const) {
+    Player* profile = player();
+    if (!profile || !menuSceneManager) return;
+    Vehicle* veh = profile->GetCurrantVehicleData();
+    if (!veh) {
+        ve::log::error("The profile's current vehicle " + std::to_string(profile->GetCurrentVehicle()) +
+                       " is not owned; nothing to upgrade");
+        return;
+    }
+    if (veh->GetVehicleUpdateCost() < 0) {
+        ve::log::error("The vehicle " + veh->GetVehicleName() + " has a negative upgrade price (" +
+                       std::to_string(veh->GetVehicleUpdateCost()) + "); nothing upgraded");
+        return;
+    }
+    // The money comes first: at the top level with too little money the player reads about money.
+    if (profile->GetCurrentPlayerMoney() < veh->GetVehicleUpdateCost()) {
+        ve::log::message("Not enough money");
+        return;
+    }
+    if ((veh->*level)() > 5) {
+        ve::log::message("Maximum Level Reached");
+        return;
+    }
+    menuSceneManager->GarageUpdate(type, *veh);
+    garageUpdateUI();
+}
+
+void MainMenuHandler::EngineBtnListner() { upgrade(GarageUpdateType::EnginePower, &Vehicle::GetVehicleEngineLevel); }
+void MainMenuHandler::BrakesBtnListner() { upgrade(GarageUpdateType::Brakes, &Vehicle::GetVehicleBrakesLevel); }
+void MainMenuHandler::HandlingBtnListner() { upgrade(GarageUpdateType::Handling, &Vehicle::GetVehicleHandlingLevel); }
+
+void MainMenuHandler::describe(ve::TypeBuilder<MainMenuHandler>& t) {
+    t.field("menuSceneManager", &MainMenuHandler::menuSceneManager)
+        .field("vehicleContainer", &MainMenuHandler::vehicleContainer)
+        .field("mapContainer", &MainMenuHandler::mapContainer)
+        .field("mainMenu", &MainMenuHandler::mainMenu)
+        .field("mapsMenu", &MainMenuHandler::mapsMenu)
+        .field("shopMenu", &MainMenuHandler::shopMenu)
+        .field("garageMenu", &MainMenuHandler::garageMenu)
+        .field("startBtn", &MainMenuHandler::startBtn)
+        .field("mapsBtn", &MainMenuHandler::mapsBtn)
+        .field("shopBtn", &MainMenuHandler::shopBtn)
+        .field("garageBtn", &MainMenuHandler::garageBtn)
+        .field("nextBtn", &MainMenuHandler::nextBtn)
+        .field("prevBtn", &MainMenuHandler::prevBtn)
+        .field("shopVehCost", &MainMenuHandler::shopVehCost)
+        .field("shopVehName", &MainMenuHandler::shopVehName)
+        .field("shopEngineSlider", &MainMenuHandler::shopEngineSlider)
+        .field("shopHandlingSlider", &MainMenuHandler::shopHandlingSlider)
+        .field("shopBrakeSlider", &MainMenuHandler::shopBrakeSlider)
+        .field("BuyBtn", &MainMenuHandler::BuyBtn)
+        .field("SelectBtn", &MainMenuHandler::SelectBtn)
+        .field("engineBtn", &MainMenuHandler::engineBtn)
+        .field("brakesBtn", &MainMenuHandler::brakesBtn)
+        .field("handlingBtn", &MainMenuHandler::handlingBtn)
+        .field("liveryBtn", &MainMenuHandler::liveryBtn)
+        .field("engineText", &MainMenuHandler::engineText)
+        .field("brakesText", &MainMenuHandler::brakesText)
+        .field("handlingText", &MainMenuHandler::handlingText)
+        .field("garageEngineSlider", &MainMenuHandler::garageEngineSlider)
+        .field("garageHandlingSlider", &MainMenuHandler::garageHandlingSlider)
+        .field("garageBrakeSlider", &MainMenuHandler::garageBrakeSlider)
+        .field("mapNextBtn", &MainMenuHandler::mapNextBtn)
+        .field("mapPrevBtn", &MainMenuHandler::mapPrevBtn)
+        .field("mapCost", &MainMenuHandler::mapCost)
+        .field("mapName", &MainMenuHandler::mapName)
+        .field("mapBuyOrSelectBtn", &MainMenuHandler::mapBuyOrSelectBtn)
+        .field("moneyText", &MainMenuHandler::moneyText)
+        .operation("selectCurrentCar", &MainMenuHandler::selectCurrentCar)
+        .operation("selectCurrentMap", &MainMenuHandler::selectCurrentMap)
+        .operation("OnShopNextClicked", &MainMenuHandler::OnShopNextClicked)
+        .operation("OnShopPrevClicked", &MainMenuHandler::OnShopPrevClicked)
+        .operation("OnMapNextClicked", &MainMenuHandler::OnMapNextClicked)
+        .operation("OnMapPrevClicked", &MainMenuHandler::OnMapPrevClicked)
+        .operation("OnShopBuyClicked", &MainMenuHandler::OnShopBuyClicked)
+        .operation("OnShopSelectClicked", &MainMenuHandler::OnShopSelectClicked)
+        .operation("OnMapBuyClicked", &MainMenuHandler::OnMapBuyClicked)
+        .operation("OnMapSelectClicked", &MainMenuHandler::OnMapSelectClicked)
+        .operation("onStartGameBtn", &MainMenuHandler::onStartGameBtn)
+        .operation("onClickActiveWindow", &MainMenuHandler::onClickActiveWindow)
+        .operation("onBackClicked", &MainMenuHandler::onBackClicked)
+        .operation("OnResetClicked", &MainMenuHandler::OnResetClicked)
+        .operation("ResetPlayerData", &MainMenuHandler::ResetPlayerData)
+        .operation("EngineBtnListner", &MainMenuHandler::EngineBtnListner)
+        .operation("BrakesBtnListner", &MainMenuHandler::BrakesBtnListner)
+        .operation("HandlingBtnListner", &MainMenuHandler::HandlingBtnListner);
+}
+
+}  // namespace Veltra
