@@ -20,6 +20,7 @@
 #include "platform/traffic.h"
 #include "platform/vehicle.h"
 #include "sdk/ground.h"
+#include "service_commands.h"
 #include "world/pedestrians.h"
 #include "world/state_machine.h"
 
@@ -199,6 +200,8 @@ void addGameCommands(Runner& runner) {
     runner.addCommand("drive", commandDrive);
     runner.addCommand("hit", commandHit);
     addGalleryCommands(runner);
+    installPackages();
+    addServiceCommands(runner);
     runner.addPrintState(haltState);
     runner.addPrintState(sceneControllerState);
     runner.addPrintState(worldState);

@@ -7,6 +7,7 @@
 #include "drive/quest_manager.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "services/google_admob_controller.h"
 
 namespace {
 
@@ -53,18 +54,16 @@ void SceneController::ReadVehicleRecord() {
 void SceneController::onEnable() {
     ve::DamageHandler::DamageFull.add(this, &SceneController::OnFullDamaged);
     Veltra::PickUpBtnHandler::fuelUpAction.add(this, &SceneController::FuelUpShedHandler);
-    ListenToAds();
+    GoogleAdMobController::OnAdFailedToShowEvent.add(this, &SceneController::NoReward);
+    GoogleAdMobController::OnUserEarnedRewardEvent.add(this, &SceneController::Reward);
 }
 
 void SceneController::onDisable() {
     ve::DamageHandler::DamageFull.remove(this, &SceneController::OnFullDamaged);
     Veltra::PickUpBtnHandler::fuelUpAction.remove(this, &SceneController::FuelUpShedHandler);
-    StopListeningToAds();
+    GoogleAdMobController::OnAdFailedToShowEvent.remove(this, &SceneController::NoReward);
+    GoogleAdMobController::OnUserEarnedRewardEvent.remove(this, &SceneController::Reward);
 }
-
-void SceneController::ListenToAds() {}
-
-void SceneController::StopListeningToAds() {}
 
 void SceneController::update() { FuelChecker(); }
 
@@ -124,24 +123,23 @@ void SceneController::FuelUpShedHandler(ve::SceneObject*) {
     }
 }
 
-void SceneController::RewardFuel() {
-    ve::log::message("FUEL");
-    OnFuelAdded();
+void SceneController::Reward(AdEventType eventType) {
+    ve::log::message(AdEventTypeName(eventType));
+    switch (eventType) {
+        case AdEventType::FUEL: OnFuelAdded(); break;
+        case AdEventType::DAMAGE:
+            ve::log::message("Damage");
+            OnFullRepair();
+            break;
+    }
 }
 
-void SceneController::RewardDamage() {
-    ve::log::message("DAMAGE");
-    ve::log::message("Damage");
-    OnFullRepair();
-}
-
-void SceneController::NoRewardFuel() {
-    ve::log::message("No Reward : Fuel");
-    MainMenu();
-}
-
-void SceneController::NoRewardDamage() {
-    ve::log::message("No Reard : Damage");
+void SceneController::NoReward(AdEventType eventType) {
+    switch (eventType) {
+        case AdEventType::FUEL: ve::log::message("No Reward : Fuel"); break;
+        case AdEventType::DAMAGE: ve::log::message("No Reard : Damage"); break;
+    }
+    // The profile was saved at its last change; leaving loses nothing.
     MainMenu();
 }
 
@@ -175,9 +173,17 @@ void AdButtonHandler::awake() {
     }
 }
 
-void AdButtonHandler::FuelOnClick() {}
+void AdButtonHandler::FuelOnClick() { ShowRewardedAd(AdEventType::FUEL); }
 
-void AdButtonHandler::DamageOnClick() {}
+void AdButtonHandler::DamageOnClick() { ShowRewardedAd(AdEventType::DAMAGE); }
+
+void AdButtonHandler::ShowRewardedAd(AdEventType eventType) {
+    if (GoogleAdMobController* ads = GoogleAdMobController::Instance()) {
+        ads->ShowRewardedAdByEventType(eventType);
+    } else {
+        ve::log::warning("AdButtonHandler: there is no ad controller; no advertisement can be shown");
+    }
+}
 
 void AdButtonHandler::SceneLoader(std::string) { ve::scenes::load(0); }
 

@@ -12,6 +12,7 @@
 #include "platform/reflect.h"
 #include "platform/vehicle.h"
 #include "platform/widgets.h"
+#include "services/ad_event_type.h"
 
 class SceneController : public ve::Component {
 public:
@@ -22,11 +23,9 @@ public:
     void MainMenu();
     void RestartScene();
 
-    // Reward and refusal of a rewarded advertisement, by its purpose.
-    void RewardFuel();
-    void RewardDamage();
-    void NoRewardFuel();
-    void NoRewardDamage();
+    // Listeners of the ad controller: a reward earned, and an advertisement that could not show.
+    void Reward(AdEventType eventType);
+    void NoReward(AdEventType eventType);
 
     float FuelRemaining() const { return fuelRemaining; }
     float GetFullTankCapacity() const { return FullTankCapacity; }
@@ -47,8 +46,6 @@ private:
     void FuelUpShedHandler(ve::SceneObject* obj);
     void ReadVehicleRecord();
     void ReportMissingParts() const;
-    void ListenToAds();
-    void StopListeningToAds();
     bool PlayerVehicleFullyDamaged() const;
 
     ve::Ref<ve::VehicleController> vc;
@@ -59,7 +56,6 @@ private:
     float fuelRemaining = 0.0f;
     bool tankEmpty = false;
     int MaxDamage = 0;
-    bool listening = false;
 };
 
 // The two panel buttons that offer an advertisement: one for fuel, one for a repair.
@@ -75,6 +71,8 @@ protected:
     void awake() override;
 
 private:
+    void ShowRewardedAd(AdEventType eventType);
+
     ve::Ref<ve::Button> fuelAdBtn;
     ve::Ref<ve::Button> damageAdBtn;
 };

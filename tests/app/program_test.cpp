@@ -268,4 +268,29 @@ TEST_F(ProgramTest, ProfileSetRefusesWhatIsNoProfileAndLeavesTheFile) {
     EXPECT_EQ(readFile(profilePath()), before);
 }
 
+// The panels' advertisement buttons: a full tank, a repair, and an ad that cannot show.
+TEST_F(ProgramTest, RewardedAdsRefillAndRepairAndAFailedShowLeavesForTheMenu) {
+    const std::string profile =
+        R"({\"PlayerName\":\"player\",\"PlayerMoney\":50,\"currentVehicle\":1,\"currentMap\":1,)"
+        R"(\"vehiclesOwned\":[{\"VehicleName\":\"City Hopper\",\"VehicleId\":1,\"GasCapacity\":1}],)"
+        R"(\"mapsOwned\":[{\"MapName\":\"Harbour Town\",\"MapCodeName\":\"HarbourTown\",\"MapId\":1}]})";
+    ProgramRun r = run("profile set \"" + profile +
+                       "\"\nframes 2\npress Canvas/MainMenu/StartButton\nframes 2\nwait 1.1\n"
+                       "press Canvas/TankEmptyPanel/AdButton\nframes 2\nprint SceneController\n"
+                       "hit 1000\npress Canvas/FullDamagePanel/AdButton\nframes 2\nprint Canvas/FullDamagePanel\n"
+                       "ads fail\nwait 1\nhit 1000\npress Canvas/FullDamagePanel/AdButton\nframes 3\nscene\n");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.lastJson("print: SceneController ")["tankEmpty"], false);
+    EXPECT_EQ(r.lastJson("print: Canvas/FullDamagePanel ")["active"], false);
+    const std::size_t fuel = r.indexOf("log: FUEL");
+    const std::size_t repair = r.indexOf("log: Damage");
+    const std::size_t refused = r.indexOf("log: No Reard : Damage");
+    ASSERT_NE(fuel, std::string::npos);
+    ASSERT_NE(repair, std::string::npos);
+    ASSERT_NE(refused, std::string::npos);
+    EXPECT_LT(fuel, repair);
+    EXPECT_LT(repair, refused);
+    EXPECT_EQ(r.lines.back(), "scene: MenuScene 0");
+}
+
 }  // namespace

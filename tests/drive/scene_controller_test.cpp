@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "drive/drive_fixture.h"
+#include "services/google_admob_controller.h"
 
 namespace Veltra::drivetest {
 namespace {
@@ -237,6 +238,56 @@ TEST_F(SceneControllerTest, RepairResetsTheDamageAndHidesThePanel) {
     EXPECT_TRUE(damagePanel->activeSelf());
 }
 
+// ---- Rewards ----
+
+TEST_F(SceneControllerTest, AFuelRewardFillsAHalfFullTank) {
+    loadWithController(10);
+    run(250);
+    ASSERT_LT(controller->FuelRemaining(), 6.0f);
+    GoogleAdMobController::OnUserEarnedRewardEvent.raise(AdEventType::FUEL);
+    EXPECT_FLOAT_EQ(controller->FuelRemaining(), 10.0f);
+    EXPECT_EQ(plainMessages(), std::vector<std::string>{"FUEL"});
+}
+
+TEST_F(SceneControllerTest, ADamageRewardOnAnUndamagedBusStillRepairsAndHidesThePanel) {
+    loadWithController(100);
+    hit(playerDamage(), 3.0f);
+    damagePanel->setActive(true);  // shown by a control, say
+    GoogleAdMobController::OnUserEarnedRewardEvent.raise(AdEventType::DAMAGE);
+    EXPECT_EQ(playerDamage().damageLevel(), 0.0f);
+    EXPECT_FALSE(damagePanel->activeSelf());
+    EXPECT_EQ(plainMessages(), (std::vector<std::string>{"DAMAGE", "Damage"}));
+}
+
+TEST_F(SceneControllerTest, AnAdvertisementThatFailsToShowLogsItsPurposeAndLeavesForTheMenu) {
+    world->registerScene("MenuScene", [](ve::Engine&, std::string_view) { return ve::Result<void>(); });
+    const std::vector<std::pair<AdEventType, const char*>> cases = {{AdEventType::FUEL, "No Reward : Fuel"},
+                                                                    {AdEventType::DAMAGE, "No Reard : Damage"}};
+    for (const auto& [purpose, line] : cases) {
+        loadWithController(100, 500);
+        GoogleAdMobController::OnAdFailedToShowEvent.raise(purpose);
+        EXPECT_EQ(plainMessages(), std::vector<std::string>{line});
+        run(1);
+        EXPECT_EQ(world->activeSceneIndex(), 0);
+        EXPECT_EQ(money(), 500);  // nothing lost on the way out
+    }
+}
+
+TEST_F(SceneControllerTest, AdButtonsWithoutAnAdControllerSayWhyNothingShows) {
+    ve::Ref<ve::Button> fuelAd;
+    ve::Ref<AdButtonHandler> ads;
+    loadMap([&] {
+        fuelAd = world->createObject("FuelAd")->addComponent<ve::Button>();
+        ads = world->createObject("Ads")->addComponent<AdButtonHandler>();
+        authoring.name("FuelAd", fuelAd.get());
+        authoring.set(*ads, "fuelAdBtn", "FuelAd");
+    });
+    EXPECT_TRUE(log.contains(LogKind::Warning, "AdButtonHandler: no repair advertisement button"));
+    fuelAd->press();
+    EXPECT_TRUE(log.contains(LogKind::Warning,
+                             "AdButtonHandler: there is no ad controller; no advertisement can be shown"));
+}
+
 // ---- Lifecycle ----
 
 TEST_F(SceneControllerTest, SwitchedOffAndOnTheControllerStillSellsFuelAndShowsTheDamagePanel) {
@@ -247,6 +298,8 @@ TEST_F(SceneControllerTest, SwitchedOffAndOnTheControllerStillSellsFuelAndShowsT
     EXPECT_EQ(money(), 700);
     hit(playerDamage(), 50.0f);
     EXPECT_TRUE(damagePanel->activeSelf());
+    GoogleAdMobController::OnUserEarnedRewardEvent.raise(AdEventType::DAMAGE);
+    EXPECT_FALSE(damagePanel->activeSelf());
 }
 
 TEST_F(SceneControllerTest, WhileSwitchedOffItHearsNothing) {
@@ -254,8 +307,11 @@ TEST_F(SceneControllerTest, WhileSwitchedOffItHearsNothing) {
     controller->setEnabled(false);
     PickUpBtnHandler::fuelUpAction.raise(nullptr);
     hit(playerDamage(), 50.0f);
+    GoogleAdMobController::OnAdFailedToShowEvent.raise(AdEventType::FUEL);
+    run(1);
     EXPECT_EQ(money(), 1000);
     EXPECT_FALSE(damagePanel->activeSelf());
+    EXPECT_EQ(world->activeSceneName(), "Map1");
 }
 
 TEST_F(SceneControllerTest, AfterARestartTheShedChargesOnceAndRefillsOnce) {
