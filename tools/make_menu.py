@@ -312,9 +312,11 @@ def garage_menu(handler):
         *upgrade_row("HandlingButton", "Handling +10", "HandlingBtnListner", "HandlingPrice", "handlingPrice",
                      "handlingBtn", 304, handler),
         *gauges("garage"),
-        # Bound by the livery customisation.
-        button("BodyLiveryButton", "Body picture", at(64, 420, 240, 52), id="liveryBtn", size=20),
-        button("StickerLiveryButton", "Sticker picture", at(64, 484, 240, 52), size=20),
+        # A picture from the player's gallery, painted on the bus shown.
+        button("BodyLiveryButton", "Body picture", at(64, 420, 240, 52), call("livery", "HandleBodyLiveryBtnClick"),
+               id="liveryBtn", size=20),
+        button("StickerLiveryButton", "Sticker picture", at(64, 484, 240, 52),
+               call("livery", "HandleStickerLiveryBtnClick"), size=20),
         label("VehicleHint", "Your bus", at(420, 430, 440, 40), 22, color=MUTED),
         back_button(handler),
     ])
@@ -406,7 +408,7 @@ def menu_scene():
             "mapName": cref("mapCostLabel"),
             "mapBuyOrSelectBtn": cref("mapBuyOrSelectBtn"),
             "moneyText": cref("moneyText"),
-        }, id=handler)]),
+        }, id=handler), comp("Veltra::ChangeLivery", {"myMat": {"material": "Materials/CityHopperBody"}}, id="livery")]),
         # Counts what the menu spends and pays what is reached; the achievements screen reads it.
         obj("AchievementManager", components=[comp("Veltra::AchievementManager", {
             "achievementList": {"asset": "Catalogue/Achievements"},

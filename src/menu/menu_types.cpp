@@ -1,6 +1,7 @@
 #include "menu/menu_types.h"
 
 #include "menu/achievements_screen.h"
+#include "menu/change_livery.h"
 #include "menu/main_menu_handler.h"
 #include "menu/menu_scene_manager.h"
 #include "menu/shop_canves_handler.h"
@@ -14,6 +15,7 @@ void registerMenuTypes() {
     ve::types().add<MainMenuHandler>("Veltra::MainMenuHandler");
     ve::types().add<ShopCanvesHandler>("Veltra::ShopCanvesHandler");
     ve::types().add<VehicleContainer>("Veltra::VehicleContainer");
+    ve::types().add<ChangeLivery>("Veltra::ChangeLivery");
 }
 
 }  // namespace Veltra
