@@ -264,6 +264,8 @@ TEST_F(ProgramTest, AProfileNestedDeepPrintsWhole) {
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.has("profile: {\"PlayerName\":" + deep + "}"));
     EXPECT_EQ(readFile(profilePath()), file);
+}
+
 // A profile written by the script, a bus with one second of fuel, a wreck, and the way home.
 TEST_F(ProgramTest, EmptyTankAndWreckShowTheirPanelsAndTheMenuButtonLeaves) {
     const std::string profile =
