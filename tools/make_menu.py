@@ -373,6 +373,7 @@ def menu_scene():
             "mapName": cref("mapCostLabel"),
             "mapBuyOrSelectBtn": cref("mapBuyOrSelectBtn"),
             "moneyText": cref("moneyText"),
+            "unaffordableColor": [0.5, 0.53, 0.58],
         }, id=handler)]),
         backdrop(),
         vehicle_row("VehicleContainer", "vehicleContainer"),
