@@ -18,6 +18,7 @@
 #include "platform/traffic.h"
 #include "platform/vehicle.h"
 #include "sdk/ground.h"
+#include "service_commands.h"
 #include "world/pedestrians.h"
 #include "world/state_machine.h"
 
@@ -140,6 +141,8 @@ void addGameCommands(Runner& runner) {
     runner.addCommand("teleport", commandTeleport);
     runner.addCommand("drive", commandDrive);
     addGalleryCommands(runner);
+    installPackages();
+    addServiceCommands(runner);
     runner.addPrintState(haltState);
     runner.addPrintState(worldState);
 }

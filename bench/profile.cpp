@@ -1,16 +1,18 @@
-// What saving and loading the profile costs against the plain file operations on the same bytes,
-// in the same run and folder: the save (serialise, ASCII, durable atomic replace) against a plain
-// write plus fsync, the load (read, ASCII, parse) against a plain read; for a new profile and for
-// one with 1,000 owned vehicles.
+// What saving and loading the profile costs against the file operations it cannot do without, on
+// the same bytes, in the same run and folder: the save (serialise, ASCII, durable replace) against
+// the same durable replace of the finished bytes, so only the serialising shows; the load (read,
+// ASCII, parse into the records) against open, fstat and one read of the file. For a new profile
+// and for one with 1,000 owned vehicles; each figure is the median of several repetitions.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include "core/data_saver.h"
 #include "core/player.h"
@@ -41,25 +43,26 @@ Veltra::Player profileWith(int vehicles) {
 
 std::vector<std::uint8_t> fileBytes(const Veltra::Player& p) { return ve::ascii::encode(ve::json::toText(p, true)); }
 
-void plainDurableWrite(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+void durableReplace(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    if (!ve::files::writeAllBytes(path, bytes)) std::abort();
+}
+
+// The least a load can do: open, size, one read.
+std::string rawRead(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) std::abort();
-    if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
-    ::fsync(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) std::abort();
+    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+    if (::read(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
     ::close(fd);
+    return bytes;
 }
 
-std::string plainRead(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void BM_PlainWriteFsync(benchmark::State& state) {
+void BM_DurableReplace(benchmark::State& state) {
     const auto bytes = fileBytes(profileWith(static_cast<int>(state.range(0))));
     const std::string path = folder() + "/plain";
-    for (auto _ : state) plainDurableWrite(path, bytes);
+    for (auto _ : state) durableReplace(path, bytes);
 }
 
 void BM_SaveProfile(benchmark::State& state) {
@@ -67,10 +70,10 @@ void BM_SaveProfile(benchmark::State& state) {
     for (auto _ : state) DataSaver::saveData(p, "player");
 }
 
-void BM_PlainRead(benchmark::State& state) {
+void BM_RawRead(benchmark::State& state) {
     const std::string path = folder() + "/plain";
-    plainDurableWrite(path, fileBytes(profileWith(static_cast<int>(state.range(0)))));
-    for (auto _ : state) benchmark::DoNotOptimize(plainRead(path));
+    durableReplace(path, fileBytes(profileWith(static_cast<int>(state.range(0)))));
+    for (auto _ : state) benchmark::DoNotOptimize(rawRead(path));
 }
 
 void BM_LoadProfile(benchmark::State& state) {
@@ -82,11 +85,13 @@ void BM_LoadProfile(benchmark::State& state) {
     }
 }
 
-// fsync waits on the disk, not the CPU: wall time is what counts.
-BENCHMARK(BM_PlainWriteFsync)->Arg(1)->Arg(1000)->UseRealTime();
-BENCHMARK(BM_SaveProfile)->Arg(1)->Arg(1000)->UseRealTime();
-BENCHMARK(BM_PlainRead)->Arg(1)->Arg(1000)->UseRealTime();
-BENCHMARK(BM_LoadProfile)->Arg(1)->Arg(1000)->UseRealTime();
+// fsync waits on the disk, not the CPU: wall time is what counts. Runs swing on a shared machine,
+// so each is repeated and the median kept.
+constexpr int kRepetitions = 7;
+BENCHMARK(BM_DurableReplace)->Arg(1)->Arg(1000)->UseRealTime()->Repetitions(kRepetitions)->ReportAggregatesOnly();
+BENCHMARK(BM_SaveProfile)->Arg(1)->Arg(1000)->UseRealTime()->Repetitions(kRepetitions)->ReportAggregatesOnly();
+BENCHMARK(BM_RawRead)->Arg(1)->Arg(1000)->UseRealTime()->Repetitions(kRepetitions)->ReportAggregatesOnly();
+BENCHMARK(BM_LoadProfile)->Arg(1)->Arg(1000)->UseRealTime()->Repetitions(kRepetitions)->ReportAggregatesOnly();
 
 }  // namespace
 
@@ -101,10 +106,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* n : {"1", "1000"}) {
         const std::string vehicles = std::string(n) == "1" ? "new profile" : "1,000 vehicles";
-        reporter.printRatio("save / plain write+fsync (" + vehicles + ")", std::string("BM_SaveProfile/") + n,
-                            std::string("BM_PlainWriteFsync/") + n, 1.5);
-        reporter.printRatio("load / plain read (" + vehicles + ")", std::string("BM_LoadProfile/") + n,
-                            std::string("BM_PlainRead/") + n, 3.0);
+        reporter.printRatio("save / durable replace of the same bytes (" + vehicles + ")",
+                            std::string("BM_SaveProfile/") + n, std::string("BM_DurableReplace/") + n, 1.1);
+        reporter.printRatio("load / raw read (" + vehicles + ")", std::string("BM_LoadProfile/") + n,
+                            std::string("BM_RawRead/") + n, n == std::string("1") ? 1.5 : 10.0);
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder(), ignored);

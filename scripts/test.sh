@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs what is missing, builds the ordinary configuration and runs every test.
-# Usage: scripts/test.sh [preset]   (default, asan or clang; default is the default)
+# Usage: scripts/test.sh [preset]   (default, asan, clang or tsan; default is the default)
 # VELTRA_JOBS sets how many compile and test jobs run at once (default: every core).
 set -eu
 cd "$(dirname "$0")/.."

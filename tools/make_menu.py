@@ -334,6 +334,10 @@ def menu_scene():
             "MenuScreens": ref("mainMenu"),
             "SaveProblemPanel": ref("saveProblem"),
         }, id=manager)]),
+        # Kept for the whole run once made; the copy of a later visit of the menu removes itself.
+        obj("GoogleAdMobController", components=[comp("GoogleAdMobController")]),
+        # Starts the push service each time the menu starts; the service keeps its first registration.
+        obj("OneSignalManager", components=[comp("OneSignalManager")]),
         obj("MainMenuHandler", components=[comp("Veltra::MainMenuHandler", {
             "menuSceneManager": cref(manager),
             "vehicleContainer": ref("vehicleContainer"),

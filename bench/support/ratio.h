@@ -24,9 +24,11 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            // "BM_Save/1000/real_time" is kept as "BM_Save/1000".
+            // "BM_Save/1000/repeats:7/real_time" is kept as "BM_Save/1000".
             std::string base = run.run_name.str();
-            if (const auto cut = base.find("/real_time"); cut != std::string::npos) base.erase(cut);
+            for (const char* suffix : {"/real_time", "/repeats:"}) {
+                if (const auto cut = base.find(suffix); cut != std::string::npos) base.erase(cut);
+            }
             const bool median = run.aggregate_name == "median";
             const bool single = run.run_type == Run::RT_Iteration && !medians_.contains(base);
             // Kept in nanoseconds whatever unit the benchmark reports in.

@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "desktop/frontend.h"
+#include "sdk/ad_network.h"
+#include "sdk/review_service.h"
 #include "desktop/gallery_window.h"
 #include "engine/content/content.h"
 #include "engine/content/store.h"
@@ -74,6 +76,13 @@ bool haveDisplay() {
     return false;
 }
 
+// In a window the player ends an ad on its card and closes the store's rating dialog, instead of
+// the simulated services ending them at once.
+void holdForThePlayer() {
+    if (auto* ads = ve::sdk::SimulatedAdNetwork::installed()) ads->setFill(ve::sdk::AdFill::Hold);
+    if (auto* store = ve::sdk::SimulatedReviewService::installed()) store->setHoldDialogs(true);
+}
+
 int playWindow(ve::Engine& world, ve::runner::Runner& runner, const WindowOptions& options) {
     if (!haveDisplay()) {
         complain("there is no display to open a window on (DISPLAY is not set); use --headless or --screenshot");
@@ -103,6 +112,7 @@ int playWindow(ve::Engine& world, ve::runner::Runner& runner, const WindowOption
         Sounds sounds(ve::content::store(world).directory() + "/resources");
         Frontend frontend(world, renderer, &fonts, &sounds);
         frontend.setSkipUnchangedFrames(true);
+        holdForThePlayer();
         WindowGallery gallery(options.askForPicturePath);
         runner.startFirstScene();
         SDL_RenderPresent(renderer);

@@ -196,6 +196,11 @@ void Frontend::draw() {
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) return;
     Shown before = std::move(shown_);
     collectFrame(width, height);
+    adCard_.update(world_.unscaledDeltaTime());
+    if (std::string card = adCard_.signature(); card != adCardShown_) {
+        adCardShown_ = std::move(card);
+        mustRedraw_ = true;
+    }
     if (skipUnchanged_ && !mustRedraw_ && shown_ == before) {
         // Nothing new to show, so the texts drawn last time are still in use.
         return;
@@ -207,6 +212,7 @@ void Frontend::draw() {
     drawMap();
     for (const UiDraw& item : ui_.draws) drawUi(item);
     SDL_RenderSetClipRect(renderer_, nullptr);
+    adCard_.draw(renderer_, fonts_, width, height);
     dropUnused();
 }
 
@@ -507,6 +513,14 @@ void Frontend::handleEvent(const SDL_Event& event) {
         case SDL_MOUSEBUTTONUP:
             if (event.button.button != SDL_BUTTON_LEFT) return;
             pointer_ = {static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+            if (adCard_.visible()) {
+                // The ad covers the screen: nothing under it can be pressed.
+                int width = 0;
+                int height = 0;
+                SDL_GetRendererOutputSize(renderer_, &width, &height);
+                if (event.type == SDL_MOUSEBUTTONDOWN && adCard_.click(pointer_, width, height)) mustRedraw_ = true;
+                return;
+            }
             if (event.type == SDL_MOUSEBUTTONDOWN) {
                 pointerDown(pointer_);
             } else {

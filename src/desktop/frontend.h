@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "desktop/ad_card.h"
 #include "desktop/interface_view.h"
 #include "desktop/scene_view.h"
 #include "desktop/sound.h"
@@ -162,6 +163,8 @@ private:
     };
     Shown shown_;
     bool mustRedraw_ = true;
+    AdCard adCard_;
+    std::string adCardShown_;
 };
 
 // Runs one frame of the world with a front end drawing onto a software surface of that size and

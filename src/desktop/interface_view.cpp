@@ -53,6 +53,7 @@ public:
 
 private:
     Color buttonTint(const ve::Button& button, Color c) const {
+        if (!button.colorTint) return c;
         if (!button.enabled() || !button.interactable()) return disabledTint(c);
         if (look_.held && look_.held.get() == &button) return heldTint(c);
         if (look_.hovered && look_.hovered.get() == &button) return hoveredTint(c);
@@ -104,7 +105,10 @@ private:
     static UiDraw textDraw(UiDraw::Kind kind, const ve::Text& text, const ve::UiRect& rect, const Inherited& inherited) {
         UiDraw draw;
         draw.kind = kind;
-        draw.rect = rect;
+        const float padX = std::max(0.0f, text.padding.x * inherited.scale);
+        const float padY = std::max(0.0f, text.padding.y * inherited.scale);
+        draw.rect = {rect.x + padX, rect.y + padY, std::max(0.0f, rect.width - 2.0f * padX),
+                     std::max(0.0f, rect.height - 2.0f * padY)};
         draw.colour = withAlpha(text.color(), inherited.alpha);
         draw.text = text.text();
         draw.fontPixels = static_cast<float>(text.fontSize) * inherited.scale;

@@ -41,6 +41,7 @@ World::World() : previous_(g_current) {
 }
 
 World::~World() {
+    posted_->close();
     std::vector<SceneObject*> all = roots_;
     tearDown(all);
     for (auto& slot : routines_) {
@@ -69,7 +70,7 @@ bool World::exists() { return g_current != nullptr; }
 // The frame. Every phase, in order:
 //   1. time: frame count, scaled and unscaled frame time, time since start
 //   2. start steps of components that became active and have not started
-//   3. work posted from other threads
+//   3. work posted from other threads, once every package's worker has run what it was given
 //   4. fixed steps by the accumulator: fixedUpdate, then the physics step, which delivers its
 //      trigger and collision reports after the step, never during it
 //   5. input: key changes and button presses of this frame
@@ -131,12 +132,41 @@ void World::runStarts() {
     startQueue_.clear();
 }
 
-void World::runPostedWork() {
-    std::vector<std::function<void()>> work;
-    {
-        std::lock_guard lock(postedMutex_);
-        work.swap(posted_);
+void PostQueue::post(std::function<void()> work) {
+    const std::uint64_t lane = threads::currentLane();
+    std::unique_lock lock(mutex_);
+    if (closed_) {
+        lock.unlock();  // the work's captures are released outside the lock
+        return;
     }
+    lanes_[lane].push_back(std::move(work));
+}
+
+void PostQueue::close() {
+    std::map<std::uint64_t, std::vector<std::function<void()>>> dropped;
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    dropped.swap(lanes_);
+}
+
+std::vector<std::function<void()>> PostQueue::take() {
+    std::map<std::uint64_t, std::vector<std::function<void()>>> lanes;
+    {
+        std::lock_guard lock(mutex_);
+        lanes.swap(lanes_);
+    }
+    std::vector<std::function<void()>> work;
+    for (auto& [lane, items] : lanes) {
+        for (auto& item : items) work.push_back(std::move(item));
+    }
+    return work;
+}
+
+void World::runPostedWork() {
+    // What the packages' threads were handed before this point is answered now, so what runs here
+    // is the same on every run with the same seed, however the threads were scheduled.
+    threads::waitForWorkers();
+    std::vector<std::function<void()>> work = posted_->take();
     runQueued(work);
 }
 
@@ -215,11 +245,6 @@ void World::runRemovals() {
         if (SceneObject* o = ref.get()) removeNow(o);
     }
     removeQueue_.clear();
-}
-
-void World::post(std::function<void()> work) {
-    std::lock_guard lock(postedMutex_);
-    posted_.push_back(std::move(work));
 }
 
 void World::keyEvent(Key key, bool down) {

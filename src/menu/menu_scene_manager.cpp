@@ -1,14 +1,17 @@
 #include "menu/menu_scene_manager.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "core/data_saver.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/system.h"
+#include "services/google_admob_controller.h"
 
 namespace Veltra {
 
@@ -144,6 +147,66 @@ void MenuManagerBase::IncrementGameRunCount() {
     ve::Prefs::setInt(kRunCountKey, SaturatingAdd(GetGameRunCount(), 1));
     if (auto saved = ve::Prefs::save(); !saved) {
         ve::log::warning("Failed to save preferences: " + saved.error().message);
+    }
+}
+
+void MenuManagerBase::start() {
+    const int visits = GetGameRunCount();
+    if (std::find(std::begin(kReviewVisits), std::end(kReviewVisits), visits) != std::end(kReviewVisits)) {
+        ShowReviewWindow();
+    }
+}
+
+ve::Routine MenuManagerBase::ShowInAppReview() {
+    ve::review::ReviewService* service = ve::review::service();
+    if (!service) {
+        ve::log::warning("No in-app review service is installed; the review dialog is not asked for.", &object());
+        co_return;
+    }
+    std::shared_ptr<ve::review::ReviewManager> manager = service->createManager();
+    _reviewManager = manager;
+    std::shared_ptr<ve::review::Operation> request = manager->requestReviewFlow();
+    // Named awaitables whose conditions hold plain pointers (the operations stay alive in the
+    // locals): g++ 12 mishandles temporaries with non-trivial captures inside co_await.
+    const ve::review::Operation* requested = request.get();
+    ve::WaitUntil requestDone{[requested] { return requested->isDone(); }};
+    co_await requestDone;
+    if (request->error() != 0 || !request->result()) co_return;
+
+    const ve::review::ReviewInfo info = *request->result();
+    _playReviewInfo = info;
+    ve::log::message("ShowInAppReview");
+    std::shared_ptr<ve::review::Operation> launch = manager->launchReviewFlow(info);
+    const ve::review::Operation* launched = launch.get();
+    ve::WaitUntil launchDone{[launched] { return launched->isDone(); }};
+    co_await launchDone;
+    // A routine started meanwhile may have put its own request here; that one is not ours to clear.
+    if (_playReviewInfo == info) _playReviewInfo.reset();
+}
+
+void MenuManagerBase::ShowReviewWindow() { startRoutine(ShowInAppReview()); }
+
+void MenuManagerBase::RequestReview() {
+    ve::review::ReviewService* service = ve::review::service();
+    if (!service) {
+        ve::log::warning("No in-app review service is installed; the review dialog is not asked for.", &object());
+        return;
+    }
+    std::shared_ptr<ve::review::ReviewManager> manager = service->createManager();
+    std::shared_ptr<ve::review::Operation> request = manager->requestReviewFlow();
+    // Only the callback holds the manager, for as long as the request runs.
+    request->onCompleted([manager](const ve::review::Operation& done) {
+        if (done.error() != 0 || !done.result()) return;
+        (void)manager->launchReviewFlow(*done.result());
+    });
+}
+
+void MenuManagerBase::ShowInterstitialAd() {
+    if (ve::random::range(1, 3) != 1) return;
+    if (GoogleAdMobController* ads = GoogleAdMobController::Instance()) {
+        ads->ShowInterstitialAd();
+    } else {
+        ve::log::warning("ShowInterstitialAd: there is no ad controller, so no interstitial is shown.", &object());
     }
 }
 

@@ -11,6 +11,8 @@
 #include "core/player.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
+#include "platform/review.h"
+#include "platform/routine.h"
 #include "platform/widgets.h"
 
 namespace Veltra {
@@ -43,11 +45,22 @@ public:
     int GetGameRunCount() const;
     void IncrementGameRunCount();
 
+    // The store's rating dialog: asked for by itself on these visits of the menu (the count
+    // includes the current one), or whenever a control calls ShowReviewWindow or RequestReview.
+    static constexpr int kReviewVisits[] = {3, 7, 20};
+    // The review routine, made but not started.
+    ve::Routine ShowInAppReview();
+    void ShowReviewWindow();
+    void RequestReview();
+    // The menu's advertisement hook: an interstitial on about every second call.
+    void ShowInterstitialAd();
+
     template <class T>
     static void describeShared(ve::TypeBuilder<T>& t);
 
 protected:
     void awake() override;
+    void start() override;
 
 private:
     // Shows the player why the menu cannot work with a profile, in place of the menu screens.
@@ -66,6 +79,11 @@ private:
     ve::ObjectRef MenuScreens;
     // Shown while progress cannot be saved: the folder cannot be written, or the last save failed.
     ve::ObjectRef SaveProblemPanel;
+    // The review manager of the last started review routine, and the information of a request
+    // whose launch has not finished. Each routine also keeps its own, so routines that overlap
+    // never launch with each other's request.
+    std::shared_ptr<ve::review::ReviewManager> _reviewManager;
+    std::optional<ve::review::ReviewInfo> _playReviewInfo;
 };
 
 class MenuSceneManager : public MenuManagerBase {
@@ -96,7 +114,10 @@ void MenuManagerBase::describeShared(ve::TypeBuilder<T>& t) {
         .operation("SceneLoader", &MenuManagerBase::SceneLoader)
         .operation("ExitGame", &MenuManagerBase::ExitGame)
         .operation("LoadData", &MenuManagerBase::LoadData)
-        .operation("IncrementGameRunCount", &MenuManagerBase::IncrementGameRunCount);
+        .operation("IncrementGameRunCount", &MenuManagerBase::IncrementGameRunCount)
+        .operation("ShowReviewWindow", &MenuManagerBase::ShowReviewWindow)
+        .operation("RequestReview", &MenuManagerBase::RequestReview)
+        .operation("ShowInterstitialAd", &MenuManagerBase::ShowInterstitialAd);
 }
 
 }  // namespace Veltra

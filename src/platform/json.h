@@ -9,39 +9,66 @@
 // its default, an unknown member is ignored, but a member of the wrong type (or an integer that does
 // not fit) is an error naming the member, never a silently wrong value. Supported member types:
 // bool, integers, floating point, std::string, std::vector of those, and other records.
+//
+// This header only describes the members (a Shape per type); the reading and writing live in the
+// engine, so the files that use records do not compile a JSON library.
 
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <iterator>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/result.h"
 
 namespace ve::json {
 
-using Value = nlohmann::ordered_json;
-
 namespace detail {
 
-// Why a read failed: where (a path like "stops[2].name") and what was wanted instead.
-struct ReadFailure {
-    std::string path;
-    std::string message;
+// How a value of one C++ type is read and written.
+struct Shape;
+
+struct Member {
+    const char* name;
+    const Shape* shape;
+    void* (*of)(void* record);  // the member inside a record
 };
-using ReadStatus = std::optional<ReadFailure>;
+
+struct Shape {
+    enum class Kind { Bool, Integer, Floating, String, Array, Record };
+    Kind kind = Kind::Bool;
+    // Integer: the range of the C++ type, and how to store and load through a pointer to it (a
+    // store of a value out of range stores nothing and returns false).
+    std::int64_t min = 0;
+    std::uint64_t max = 0;
+    bool (*storeInteger)(void*, std::int64_t) = nullptr;
+    bool (*storeUnsigned)(void*, std::uint64_t) = nullptr;
+    std::int64_t (*loadSigned)(const void*) = nullptr;
+    std::uint64_t (*loadUnsigned)(const void*) = nullptr;
+    bool isSigned = true;
+    // Floating: float or double.
+    bool isFloat = false;
+    // Array: the element type and the vector's operations.
+    const Shape* element = nullptr;
+    std::size_t (*size)(const void*) = nullptr;
+    void* (*at)(void*, std::size_t) = nullptr;
+    void (*resize)(void*, std::size_t) = nullptr;
+    void (*assign)(void*, void*) = nullptr;  // moves the second vector into the first
+    void* (*makeTemporary)() = nullptr;  // an empty vector, read into before it replaces the member
+    void (*freeTemporary)(void*) = nullptr;
+    // Record: members in declaration order.
+    const Member* members = nullptr;
+    std::size_t memberCount = 0;
+};
 
 template <class T>
-concept Record = requires(Value& out, const T& in, T& target) {
-    veJsonWrite(out, in);
-    { veJsonRead(std::as_const(out), target) } -> std::same_as<ReadStatus>;
+concept Record = requires(const T* p) {
+    { veJsonShape(p) } -> std::same_as<const Shape&>;
 };
 
 template <class T>
@@ -49,138 +76,128 @@ struct IsVector : std::false_type {};
 template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
 
-const char* kindOf(const Value& value);
-ReadStatus wrongType(const Value& value, std::string_view expected);
-ReadStatus outOfRange(const Value& value, std::string expected);
-std::string childPath(std::string_view parent, const std::string& child);
-
 template <class T>
-void writeValue(Value& out, const T& value) {
-    if constexpr (Record<T>) {
-        out = Value::object();
-        veJsonWrite(out, value);
-    } else if constexpr (IsVector<T>::value) {
-        out = Value::array();
-        for (const auto& element : value) writeValue(out.emplace_back(), element);
-    } else {
-        out = value;
-    }
-}
+const Shape& shapeOf();
 
 template <std::integral T>
-ReadStatus readInteger(const Value& in, T& target) {
-    if (!in.is_number_integer()) return wrongType(in, "an integer");
-    const bool fits = in.is_number_unsigned() ? std::in_range<T>(in.get<std::uint64_t>())
-                                              : std::in_range<T>(in.get<std::int64_t>());
-    if (!fits) {
-        return outOfRange(in, "an integer from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
-                                  std::to_string(std::numeric_limits<T>::max()));
-    }
-    target = in.get<T>();
-    return std::nullopt;
+Shape integerShape() {
+    Shape s;
+    s.kind = Shape::Kind::Integer;
+    s.isSigned = std::is_signed_v<T>;
+    s.min = static_cast<std::int64_t>(std::numeric_limits<T>::min());
+    s.max = static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+    s.storeInteger = [](void* p, std::int64_t v) {
+        if (!std::in_range<T>(v)) return false;
+        *static_cast<T*>(p) = static_cast<T>(v);
+        return true;
+    };
+    s.storeUnsigned = [](void* p, std::uint64_t v) {
+        if (!std::in_range<T>(v)) return false;
+        *static_cast<T*>(p) = static_cast<T>(v);
+        return true;
+    };
+    s.loadSigned = [](const void* p) { return static_cast<std::int64_t>(*static_cast<const T*>(p)); };
+    s.loadUnsigned = [](const void* p) { return static_cast<std::uint64_t>(*static_cast<const T*>(p)); };
+    return s;
 }
 
-template <std::floating_point T>
-ReadStatus readFloating(const Value& in, T& target) {
-    if (!in.is_number()) return wrongType(in, "a number");
-    const long double value = in.get<long double>();
-    const long double limit = std::numeric_limits<T>::max();
-    if (value < -limit || value > limit) return outOfRange(in, "a number in floating point range");
-    target = static_cast<T>(value);
-    return std::nullopt;
-}
-
-template <class T>
-ReadStatus readValue(const Value& in, T& target);
-
-template <class T, class A>
-ReadStatus readVector(const Value& in, std::vector<T, A>& target) {
-    if (!in.is_array()) return wrongType(in, "an array");
-    std::vector<T, A> elements(in.size());
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        if (ReadStatus failed = readValue(in[i], elements[i])) {
-            failed->path = childPath("[" + std::to_string(i) + "]", failed->path);
-            return failed;
-        }
-    }
-    target = std::move(elements);
-    return std::nullopt;
+template <class V>
+Shape vectorShape() {
+    using E = typename V::value_type;
+    Shape s;
+    s.kind = Shape::Kind::Array;
+    s.element = &shapeOf<E>();
+    s.size = [](const void* v) { return static_cast<const V*>(v)->size(); };
+    s.at = [](void* v, std::size_t i) -> void* { return &(*static_cast<V*>(v))[i]; };
+    s.resize = [](void* v, std::size_t n) { static_cast<V*>(v)->resize(n); };
+    s.assign = [](void* to, void* from) { *static_cast<V*>(to) = std::move(*static_cast<V*>(from)); };
+    s.makeTemporary = []() -> void* { return new V(); };
+    s.freeTemporary = [](void* v) { delete static_cast<V*>(v); };
+    return s;
 }
 
 template <class T>
-ReadStatus readValue(const Value& in, T& target) {
+const Shape& shapeOf() {
     if constexpr (Record<T>) {
-        if (!in.is_object()) return wrongType(in, "an object");
-        return veJsonRead(in, target);
-    } else if constexpr (IsVector<T>::value) {
-        return readVector(in, target);
-    } else if constexpr (std::same_as<T, bool>) {
-        if (!in.is_boolean()) return wrongType(in, "true or false");
-        target = in.get<bool>();
-        return std::nullopt;
-    } else if constexpr (std::integral<T>) {
-        return readInteger(in, target);
-    } else if constexpr (std::floating_point<T>) {
-        return readFloating(in, target);
+        return veJsonShape(static_cast<const T*>(nullptr));
     } else {
-        static_assert(std::same_as<T, std::string>, "this member type has no JSON form");
-        if (!in.is_string()) return wrongType(in, "a string");
-        target = in.get<std::string>();
-        return std::nullopt;
+        static const Shape shape = [] {
+            if constexpr (IsVector<T>::value) {
+                return vectorShape<T>();
+            } else if constexpr (std::same_as<T, bool>) {
+                return Shape{};
+            } else if constexpr (std::integral<T>) {
+                return integerShape<T>();
+            } else if constexpr (std::floating_point<T>) {
+                static_assert(std::same_as<T, float> || std::same_as<T, double>, "float or double");
+                Shape s;
+                s.kind = Shape::Kind::Floating;
+                s.isFloat = std::same_as<T, float>;
+                return s;
+            } else {
+                static_assert(std::same_as<T, std::string>, "this member type has no JSON form");
+                Shape s;
+                s.kind = Shape::Kind::String;
+                return s;
+            }
+        }();
+        return shape;
     }
 }
 
 template <class T>
-void writeMember(Value& out, const char* name, const T& value) {
-    writeValue(out[name], value);
+Shape recordShape(const Member* members, std::size_t count) {
+    Shape s;
+    s.kind = Shape::Kind::Record;
+    s.members = members;
+    s.memberCount = count;
+    return s;
 }
 
-template <class T>
-ReadStatus readMember(const Value& in, const char* name, T& target) {
-    const auto found = in.find(name);
-    if (found == in.end()) return std::nullopt;  // absent: the default stands
-    ReadStatus failed = readValue(*found, target);
-    if (failed) failed->path = childPath(name, failed->path);
-    return failed;
-}
-
-Result<Value> parse(std::string_view text);
-Error describe(const ReadFailure& failure);
-std::string dump(const Value& value, bool pretty);
+// In the engine: the text of a value, and a value read from text (into a default-made one).
+std::string write(const void* value, const Shape& shape, bool pretty);
+Result<void> read(std::string_view text, void* value, const Shape& shape);
 
 }  // namespace detail
 
 template <class T>
 std::string toText(const T& value, bool pretty = false) {
-    Value out;
-    detail::writeValue(out, value);
-    return detail::dump(out, pretty);
+    return detail::write(&value, detail::shapeOf<T>(), pretty);
 }
 
 template <class T>
 Result<T> fromText(std::string_view text) {
-    Result<Value> parsed = detail::parse(text);
-    if (!parsed) return parsed.error();
     T value{};
-    if (detail::ReadStatus failed = detail::readValue(*parsed, value)) return detail::describe(*failed);
+    if (Result<void> read = detail::read(text, &value, detail::shapeOf<T>()); !read) return read.error();
     return value;
 }
 
 }  // namespace ve::json
 
-#define VE_JSON_DETAIL_WRITE_MEMBER(member) ::ve::json::detail::writeMember(veJsonOut, #member, veJsonIn.member);
-#define VE_JSON_DETAIL_READ_MEMBER(member)                                                              \
-    if (auto veJsonFailed = ::ve::json::detail::readMember(veJsonIn, #member, veJsonTarget.member)) { \
-        return veJsonFailed;                                                                            \
-    }
+// Calls macro(Type, member) for each member (C++20 __VA_OPT__ recursion, up to 256 members).
+#define VE_JSON_DETAIL_PARENS ()
+#define VE_JSON_DETAIL_EXPAND(...) VE_JSON_DETAIL_EXPAND3(VE_JSON_DETAIL_EXPAND3(VE_JSON_DETAIL_EXPAND3(__VA_ARGS__)))
+#define VE_JSON_DETAIL_EXPAND3(...) VE_JSON_DETAIL_EXPAND2(VE_JSON_DETAIL_EXPAND2(VE_JSON_DETAIL_EXPAND2(__VA_ARGS__)))
+#define VE_JSON_DETAIL_EXPAND2(...) VE_JSON_DETAIL_EXPAND1(VE_JSON_DETAIL_EXPAND1(VE_JSON_DETAIL_EXPAND1(__VA_ARGS__)))
+#define VE_JSON_DETAIL_EXPAND1(...) __VA_ARGS__
+#define VE_JSON_DETAIL_FOR_EACH(macro, Type, ...) \
+    __VA_OPT__(VE_JSON_DETAIL_EXPAND(VE_JSON_DETAIL_FOR_EACH_STEP(macro, Type, __VA_ARGS__)))
+#define VE_JSON_DETAIL_FOR_EACH_STEP(macro, Type, first, ...) \
+    macro(Type, first) __VA_OPT__(VE_JSON_DETAIL_FOR_EACH_AGAIN VE_JSON_DETAIL_PARENS(macro, Type, __VA_ARGS__))
+#define VE_JSON_DETAIL_FOR_EACH_AGAIN() VE_JSON_DETAIL_FOR_EACH_STEP
 
-#define VE_JSON_DETAIL_FUNCTIONS(prefix, Type, ...)                                                        \
-    prefix void veJsonWrite(::ve::json::Value& veJsonOut, const Type& veJsonIn) {                          \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(VE_JSON_DETAIL_WRITE_MEMBER, __VA_ARGS__))               \
-    }                                                                                                      \
-    prefix ::ve::json::detail::ReadStatus veJsonRead(const ::ve::json::Value& veJsonIn, Type& veJsonTarget) { \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(VE_JSON_DETAIL_READ_MEMBER, __VA_ARGS__))                \
-        return std::nullopt;                                                                               \
+#define VE_JSON_DETAIL_MEMBER(Type, member)                                            \
+    ::ve::json::detail::Member{#member,                                                \
+                               &::ve::json::detail::shapeOf<decltype(Type::member)>(), \
+                               [](void* veJsonRecord) -> void* { return &static_cast<Type*>(veJsonRecord)->member; }},
+
+#define VE_JSON_DETAIL_FUNCTIONS(prefix, Type, ...)                                                          \
+    prefix const ::ve::json::detail::Shape& veJsonShape(const Type*) {                                       \
+        static const ::ve::json::detail::Member veJsonMembers[] = {                                          \
+            VE_JSON_DETAIL_FOR_EACH(VE_JSON_DETAIL_MEMBER, Type, __VA_ARGS__)};                              \
+        static const ::ve::json::detail::Shape veJsonRecordShape =                                           \
+            ::ve::json::detail::recordShape<Type>(veJsonMembers, std::size(veJsonMembers));                  \
+        return veJsonRecordShape;                                                                            \
     }
 
 // Inside the class body; reaches private members.

@@ -107,6 +107,18 @@ protected:
     void update() override;
 };
 
+// Places the object's active children side by side in its rectangle, in child order, each as wide
+// as the others and as high as the row, whatever rectangles they were given: a window's row of
+// buttons that code adds one by one.
+class RowLayout : public Component {
+public:
+    float spacing = 12.0f;
+    // Kept free inside the rectangle, left and right, top and bottom.
+    Vec2 padding{0.0f, 0.0f};
+
+    static void describe(TypeBuilder<RowLayout>& t);
+};
+
 // Horizontal and vertical placement of a text in its rectangle.
 enum class TextAlignment {
     UpperLeft, UpperCenter, UpperRight,

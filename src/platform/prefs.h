@@ -4,8 +4,10 @@
 // when save() is asked for. The first access loads that file if nothing was loaded yet.
 //
 // A preferences file that does not parse must never take the game down or be lost behind the
-// player's back: it loads as empty, load() reports why, and the file stays as it is until the next
-// save() replaces it.
+// player's back: it loads as empty and a copy is kept beside it ("prefs.json.corrupt", or
+// "prefs.json.corrupt-2" and on, never over an earlier copy) before a save can replace it. load()
+// reports why; the first access logs it as a warning. When no copy can be written, save() refuses
+// to replace the file for the rest of the run.
 
 #include <string>
 #include <string_view>
@@ -38,6 +40,8 @@ public:
     static void reset();
 
     static std::string filePath();
+    // Everything in memory as one line of JSON, keys in order.
+    static std::string contentsAsJson();
 };
 
 }  // namespace ve

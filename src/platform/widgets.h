@@ -54,6 +54,9 @@ public:
     int fontSize = 18;
     TextAlignment alignment = TextAlignment::MiddleLeft;
     FontStyle fontStyle = FontStyle::Normal;
+    // Kept free inside the rectangle, left and right, top and bottom, in layout units: a text on
+    // a panel's own object does not touch the panel's edges.
+    Vec2 padding{0.0f, 0.0f};
 
     static void describe(TypeBuilder<Text>& t);
 
@@ -169,6 +172,11 @@ public:
 
     // The text of findText on the button's object, or empty.
     std::string caption() const;
+
+    // Whether the button's own image shows its state (brighter under the pointer, darker while
+    // held, grey while not interactable); off for a face that must look the same whatever the
+    // state, such as a window's dimmed backdrop.
+    bool colorTint = true;
 
     static void describe(TypeBuilder<Button>& t);
 

@@ -235,6 +235,22 @@ TEST_F(FrontendTest, AClickOnAButtonPressesItInTheNextInputPhase) {
     }
 }
 
+TEST_F(FrontendTest, AButtonBrightensUnderThePointer) {
+    button("Go", {0.2f, 0.4f, 0.6f, 1.0f});
+    const Rgba8 face = frame().at(405, 255);
+    SDL_Event moved{};
+    moved.type = SDL_MOUSEMOTION;
+    moved.motion.x = 500;
+    moved.motion.y = 290;
+    frontend.handleEvent(moved);
+    const Rgba8 lit = frame().at(405, 255);
+    EXPECT_GT(lit.r, face.r + 20);
+    EXPECT_GT(lit.b, face.b + 20);
+    moved.motion.y = 20;
+    frontend.handleEvent(moved);
+    EXPECT_TRUE(near(frame().at(405, 255), face)) << "and dims again when it leaves";
+}
+
 TEST_F(FrontendTest, AClickFocusesAFieldThatThenTakesTypingUntilAClickElsewhere) {
     ve::SceneObject* name = button("Name", {1, 1, 1, 1});
     name->getComponent<ve::Button>()->setEnabled(false);  // the field, not a button, takes the click

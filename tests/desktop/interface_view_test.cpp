@@ -58,6 +58,7 @@ TEST_F(InterfaceViewTest, DrawsInHierarchyOrderAtTheLaidOutRectangles) {
     text->setText("Money");
     text->fontSize = 20;
     text->alignment = ve::TextAlignment::MiddleRight;
+    text->padding = {6, 2};
     SceneObject* hidden = at("Hidden", {0, 0, 50, 50});
     image(hidden, {1, 0, 0, 1});
     hidden->setActive(false);
@@ -73,7 +74,7 @@ TEST_F(InterfaceViewTest, DrawsInHierarchyOrderAtTheLaidOutRectangles) {
     EXPECT_EQ(frame.draws[0].kind, UiDraw::Kind::Fill);
     EXPECT_EQ(frame.draws[0].rect, (UiRect{10, 10, 200, 100}));
     EXPECT_EQ(frame.draws[1].kind, UiDraw::Kind::Text);
-    EXPECT_EQ(frame.draws[1].rect, (UiRect{20, 20, 100, 30}));
+    EXPECT_EQ(frame.draws[1].rect, (UiRect{26, 22, 88, 26})) << "the rectangle less the padding";
     EXPECT_EQ(frame.draws[1].text, "Money");
     EXPECT_FLOAT_EQ(frame.draws[1].fontPixels, 20.0f);
     EXPECT_EQ(frame.draws[1].alignment, ve::TextAlignment::MiddleRight);
@@ -148,6 +149,8 @@ TEST_F(InterfaceViewTest, AButtonsFaceShowsHoverHoldAndDisabled) {
     const ve::Color off = colourWith({button, nullptr});
     EXPECT_LT(off.a, face.a) << "a button that cannot be pressed does not light up";
     EXPECT_LT(std::abs(off.r - off.b), std::abs(face.r - face.b)) << "and is greyer";
+    button->colorTint = false;  // a face that keeps its look, such as a window's backdrop
+    EXPECT_EQ(colourWith({button, button}), face);
 }
 
 TEST_F(InterfaceViewTest, AFocusedFieldShowsACaretAfterItsText) {

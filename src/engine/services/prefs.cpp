@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/files.h"
+#include "platform/log.h"
 
 namespace ve {
 namespace {
@@ -26,6 +27,8 @@ struct Store {
     std::mutex mutex;
     bool loaded = false;
     Entries entries;
+    // A file that did not parse and could not be copied aside: saving must not replace it.
+    bool mustKeepFile = false;
 };
 
 Store& store() {
@@ -75,9 +78,33 @@ Result<Entries> parseEntries(const std::vector<std::uint8_t>& bytes, const std::
     return entries;
 }
 
+// "prefs.json.corrupt", or "prefs.json.corrupt-2" and on when earlier copies are there: an older
+// kept file is never overwritten.
+std::string freeCopyPath(const std::string& path) {
+    const std::string base = path + ".corrupt";
+    if (!files::fileExists(base)) return base;
+    for (int n = 2;; ++n) {
+        std::string candidate = fmt::format("{}-{}", base, n);
+        if (!files::fileExists(candidate)) return candidate;
+    }
+}
+
+// The player's file may be repairable by hand; the next save must not be the end of it.
+std::string keepCorruptFile(Store& state, const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    const std::string copy = freeCopyPath(path);
+    if (auto kept = files::writeAllBytes(copy, bytes); !kept) {
+        state.mustKeepFile = true;
+        return fmt::format("it could not be copied aside ({}), so it is left in place and preferences are not "
+                           "saved this run",
+                           kept.error().message);
+    }
+    return fmt::format("it was kept as '{}'", copy);
+}
+
 Result<void> loadLocked(Store& state) {
     state.entries.clear();
     state.loaded = true;
+    state.mustKeepFile = false;
     const std::string path = Prefs::filePath();
     if (!files::fileExists(path)) return {};
     // A few keys; anything near this size is not a preferences file.
@@ -85,23 +112,41 @@ Result<void> loadLocked(Store& state) {
     Result<std::vector<std::uint8_t>> bytes = files::readAllBytes(path, kMaxPrefsBytes);
     if (!bytes) return bytes.error();
     Result<Entries> entries = parseEntries(*bytes, path);
-    if (!entries) return entries.error();
+    if (!entries) {
+        return makeError(fmt::format("{}; {}", entries.error().message, keepCorruptFile(state, path, *bytes)));
+    }
     state.entries = std::move(entries).value();
     return {};
 }
 
-// Lazy loading cannot report; whoever wants the reason calls load() at start-up and logs it.
-Store& loadedStore(std::unique_lock<std::mutex>& lock) {
-    Store& state = store();
-    lock = std::unique_lock(state.mutex);
-    if (!state.loaded) (void)loadLocked(state);
-    return state;
-}
+// The store, locked and loaded. A load that went wrong on the way is logged as a warning once the
+// lock is released, so a log listener that reads preferences cannot deadlock.
+class Session {
+public:
+    Session() : state_(store()), lock_(state_.mutex) {
+        if (state_.loaded) return;
+        if (Result<void> loaded = loadLocked(state_); !loaded) warning_ = loaded.error().message;
+    }
+    ~Session() {
+        lock_.unlock();
+        if (!warning_.empty()) log::warning(warning_);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    Store* operator->() { return &state_; }
+    Store& operator*() { return state_; }
+
+private:
+    Store& state_;
+    std::unique_lock<std::mutex> lock_;
+    std::string warning_;
+};
 
 template <class T>
 T getAs(std::string_view key, T defaultValue) {
-    std::unique_lock<std::mutex> lock;
-    Store& state = loadedStore(lock);
+    Session session;
+    Store& state = *session;
     const auto found = state.entries.find(key);
     if (found == state.entries.end()) return defaultValue;
     const T* value = std::get_if<T>(&found->second);
@@ -109,8 +154,8 @@ T getAs(std::string_view key, T defaultValue) {
 }
 
 void put(std::string_view key, Entry entry) {
-    std::unique_lock<std::mutex> lock;
-    Store& state = loadedStore(lock);
+    Session session;
+    Store& state = *session;
     state.entries.insert_or_assign(std::string(key), std::move(entry));
 }
 
@@ -128,26 +173,30 @@ std::string Prefs::getString(std::string_view key, std::string_view defaultValue
 void Prefs::setString(std::string_view key, std::string value) { put(key, std::move(value)); }
 
 bool Prefs::hasKey(std::string_view key) {
-    std::unique_lock<std::mutex> lock;
-    return loadedStore(lock).entries.contains(key);
+    Session session;
+    return session->entries.contains(key);
 }
 
 void Prefs::deleteKey(std::string_view key) {
-    std::unique_lock<std::mutex> lock;
-    Store& state = loadedStore(lock);
+    Session session;
+    Store& state = *session;
     if (auto found = state.entries.find(key); found != state.entries.end()) state.entries.erase(found);
 }
 
 void Prefs::deleteAll() {
-    std::unique_lock<std::mutex> lock;
-    loadedStore(lock).entries.clear();
+    Session session;
+    session->entries.clear();
 }
 
 Result<void> Prefs::save() {
-    std::unique_lock<std::mutex> lock;
-    Store& state = loadedStore(lock);
+    Session session;
+    Store& state = *session;
     // Replacing invalid UTF-8 keeps a bad string from throwing in the middle of a save.
     const std::string text = toJson(state.entries).dump(4, ' ', false, Json::error_handler_t::replace);
+    if (state.mustKeepFile) {
+        return makeError("the preferences file " + filePath() + " did not parse and could not be copied aside; "
+                         "it is left as it is");
+    }
     if (Result<void> folder = files::createDirectories(files::persistentDataPath()); !folder) return folder;
     return files::writeAllBytes(filePath(), text);
 }
@@ -163,6 +212,11 @@ void Prefs::reset() {
     std::lock_guard lock(state.mutex);
     state.entries.clear();
     state.loaded = false;
+}
+
+std::string Prefs::contentsAsJson() {
+    Session session;
+    return toJson(session->entries).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::string Prefs::filePath() { return files::join(files::persistentDataPath(), kFileName); }

@@ -82,6 +82,10 @@ void Canvas::describe(TypeBuilder<Canvas>& t) {
         .field("backdrop", &Canvas::backdrop);
 }
 
+void RowLayout::describe(TypeBuilder<RowLayout>& t) {
+    t.field("spacing", &RowLayout::spacing).field("padding", &RowLayout::padding);
+}
+
 void CanvasGroup::describe(TypeBuilder<CanvasGroup>& t) {
     t.field("alpha", &CanvasGroup::alpha)
         .field("interactable", &CanvasGroup::interactable)
@@ -145,15 +149,41 @@ std::vector<SceneObject*> interfaceRoots(const std::vector<SceneObject*>& roots)
 
 namespace {
 
-void layOutTree(const SceneObject& object, const UiRect& parent, float scale) {
-    UiRect rect = parent;
-    if (const Slider* slider = object.getComponent<Slider>()) placeSliderParts(*slider);
-    for (const auto& component : object.components()) {
-        if (auto* layout = dynamic_cast<RectTransform*>(component.get())) {
-            rect = placeRect(*layout, parent, scale);
-            layout->setRect(rect);
-            break;
+void layOutTree(const SceneObject& object, const UiRect& parent, float scale, const UiRect* slot = nullptr);
+
+// The slots of a row's active children, side by side.
+void layOutRow(const SceneObject& object, const RowLayout& row, const UiRect& rect, float scale) {
+    std::vector<const SceneObject*> placed;
+    for (const SceneObject* child : object.children()) {
+        if (child->activeSelf()) placed.push_back(child);
+    }
+    const float gap = row.spacing * scale;
+    const float inner = rect.width - 2.0f * row.padding.x * scale;
+    const float count = static_cast<float>(placed.size());
+    const float width = placed.empty() ? 0.0f : std::max(0.0f, (inner - gap * (count - 1.0f)) / count);
+    UiRect slot{rect.x + row.padding.x * scale, rect.y + row.padding.y * scale, width,
+                std::max(0.0f, rect.height - 2.0f * row.padding.y * scale)};
+    for (const SceneObject* child : object.children()) {
+        if (!child->activeSelf()) {
+            layOutTree(*child, rect, scale);
+            continue;
         }
+        layOutTree(*child, rect, scale, &slot);
+        slot.x += width + gap;
+    }
+}
+
+// `slot`, when given, is where a row put the object, in place of its own rectangle.
+void layOutTree(const SceneObject& object, const UiRect& parent, float scale, const UiRect* slot) {
+    UiRect rect = slot ? *slot : parent;
+    if (const Slider* slider = object.getComponent<Slider>()) placeSliderParts(*slider);
+    if (auto* layout = object.getComponent<RectTransform>()) {
+        if (!slot) rect = placeRect(*layout, parent, scale);
+        layout->setRect(rect);
+    }
+    if (const RowLayout* row = object.getComponent<RowLayout>(); row && row->enabled()) {
+        layOutRow(object, *row, rect, scale);
+        return;
     }
     for (const SceneObject* child : object.children()) layOutTree(*child, rect, scale);
 }
@@ -198,6 +228,7 @@ void registerLayoutTypes() {
     types().add<RectTransform>("ve::RectTransform");
     types().add<Canvas>("ve::Canvas");
     types().add<CanvasGroup>("ve::CanvasGroup");
+    types().add<RowLayout>("ve::RowLayout");
 }
 
 }  // namespace ve

@@ -63,6 +63,7 @@ void Text::describe(TypeBuilder<Text>& t) {
         .field("fontSize", &Text::fontSize)
         .field("alignment", &Text::alignment)
         .field("fontStyle", &Text::fontStyle)
+        .field("padding", &Text::padding)
         .operation("setText", &Text::setText);
 }
 
@@ -118,6 +119,7 @@ void Slider::setMaxValue(float max) {
 void Button::describe(TypeBuilder<Button>& t) {
     t.field("interactable", &Button::interactable_)
         .field("onClick", &Button::onClick_)
+        .field("colorTint", &Button::colorTint)
         .operation("press", &Button::press)
         .operation("setInteractable", &Button::setInteractable);
 }

@@ -572,7 +572,7 @@ TEST_F(WidgetCommandsTest, InspectShowsWhetherTheComponentIsEnabledAndItsFields)
     const auto shown = nlohmann::json::parse(lines[0].substr(money.size()));
     EXPECT_EQ(shown["enabled"], true);
     EXPECT_EQ(shown["fields"]["text"], "1150");
-    EXPECT_EQ(lines[1], R"(inspect: Shop/Locked ve::Button {"enabled":false,"fields":{"interactable":false,"onClick":[]}})");
+    EXPECT_EQ(lines[1], R"(inspect: Shop/Locked ve::Button {"enabled":false,"fields":{"interactable":false,"onClick":[],"colorTint":true}})");
     EXPECT_EQ(play("inspect Shop/Money ve::Button\n"), kExitScriptError);
     EXPECT_EQ(lines.back(), R"(script: line 1: "Shop/Money" has no ve::Button)");
 }

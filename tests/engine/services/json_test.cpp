@@ -51,11 +51,29 @@ struct Shape {
     VE_JSON_RECORD(Shape, outline, grid, layer, seed)
 };
 
+// No floating point members: every member is written by the fast writer.
+struct Depot {
+    std::string name;
+    std::vector<Stop> stops;
+    std::vector<std::vector<int>> grid;
+    std::vector<std::string> empty;
+    std::uint64_t big = 0;
+    std::int8_t small = 0;
+    bool open = false;
+    friend bool operator==(const Depot&, const Depot&) = default;
+    VE_JSON_RECORD(Depot, name, stops, grid, empty, big, small, open)
+};
+
 }  // namespace fixture
+
+namespace ve::json::detail {
+std::string writeThroughTree(const void* value, const Shape& shape, bool pretty);
+}  // namespace ve::json::detail
 
 namespace ve::json {
 namespace {
 
+using fixture::Depot;
 using fixture::Point;
 using fixture::Route;
 using fixture::Shape;
@@ -163,6 +181,35 @@ TEST(JsonRecord, MalformedOrNonObjectTextIsAnError) {
     }
     EXPECT_NE(fromText<Route>("[]").error().message.find("expected an object, found an array"), std::string::npos);
     EXPECT_NE(fromText<Route>("{").error().message.find("malformed JSON"), std::string::npos);
+}
+
+// The fast writer and the tree's writer give the same bytes, whichever of them writes a value.
+TEST(JsonRecord, WrittenTextIsTheSameWhicheverWriterWritesIt) {
+    const std::vector<Depot> depots{
+        Depot{},
+        Depot{"Harbour \"North\" \\ 1/2", {{"A", 1}, {"B", -4}}, {{1, 2}, {}, {3}}, {}, UINT64_MAX, -128, true},
+        Depot{"tab\there", {}, {}, {"x"}, 7, 1, false},              // a control character
+        Depot{"caf\xc3\xa9 \x7f", {{"\x01", 0}}, {}, {}, 0, 0, true},  // beyond ASCII, DEL, control
+    };
+    for (const Depot& depot : depots) {
+        for (bool pretty : {false, true}) {
+            EXPECT_EQ(toText(depot, pretty), detail::writeThroughTree(&depot, detail::shapeOf<Depot>(), pretty))
+                << depot.name;
+            Result<Depot> back = fromText<Depot>(toText(depot, pretty));
+            ASSERT_TRUE(back.ok()) << back.error().message;
+            EXPECT_EQ(*back, depot);
+        }
+    }
+}
+
+TEST(JsonRecord, ReadingKeepsTheLastOfARepeatedMemberAndChecksWhatItSkips) {
+    Result<Stop> twice = fromText<Stop>(R"({"minutes":"x","name":"A","minutes":5})");
+    ASSERT_TRUE(twice.ok()) << twice.error().message;
+    EXPECT_EQ(*twice, (Stop{"A", 5}));
+    for (const char* text : {R"({"name":"A","extra":[1,,2]})", "{\"name\":\"a\tb\"}", "{\"na\tme\":1}",
+                             R"({"name":"A"}{"name":"B"})", R"({"name":"\ud800"})"}) {
+        EXPECT_FALSE(fromText<Stop>(text).ok()) << "accepted: " << text;
+    }
 }
 
 TEST(JsonRecord, InvalidUtf8IsReplacedWhenWriting) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/files.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 namespace ve {
@@ -95,15 +96,18 @@ TEST_F(PrefsTest, MissingFileLoadsEmptyWithoutError) {
     EXPECT_FALSE(Prefs::hasKey("volume"));
 }
 
-TEST_F(PrefsTest, CorruptFileLoadsEmptyAndSurvivesUntilSave) {
+TEST_F(PrefsTest, CorruptFileLoadsEmptyAndIsKeptBesideTheNewOne) {
     const std::vector<std::string> corruptFiles{"{\"volume\": 3", "[1, 2]", "", std::string("\x00\xFF garbage", 10)};
-    for (const std::string& corrupt : corruptFiles) {
+    const std::vector<std::string> copies{"prefs.json.corrupt", "prefs.json.corrupt-2", "prefs.json.corrupt-3",
+                                          "prefs.json.corrupt-4"};
+    for (std::size_t i = 0; i < corruptFiles.size(); ++i) {
+        const std::string& corrupt = corruptFiles[i];
         ASSERT_TRUE(files::writeAllBytes(prefsFile(), corrupt).ok());
         Prefs::reset();
 
         Result<void> loaded = Prefs::load();
         ASSERT_FALSE(loaded.ok());
-        EXPECT_NE(loaded.error().message.find("prefs.json"), std::string::npos) << loaded.error().message;
+        EXPECT_NE(loaded.error().message.find(copies[i]), std::string::npos) << loaded.error().message;
         EXPECT_FALSE(Prefs::hasKey("volume"));
 
         Prefs::setInt("volume", 9);  // changes in memory only
@@ -112,11 +116,32 @@ TEST_F(PrefsTest, CorruptFileLoadsEmptyAndSurvivesUntilSave) {
     ASSERT_TRUE(Prefs::save().ok());
     Prefs::reset();
     EXPECT_EQ(Prefs::getInt("volume"), 9);
+    // Every broken file is still there to repair by hand; no copy replaced an earlier one.
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        auto kept = files::readAllBytes(dir_ / copies[i]);
+        ASSERT_TRUE(kept.ok()) << copies[i];
+        EXPECT_EQ(std::string(kept->begin(), kept->end()), corruptFiles[i]);
+    }
 }
 
-TEST_F(PrefsTest, LazyLoadOfCorruptFileIsSilent) {
+TEST_F(PrefsTest, LazyLoadOfCorruptFileWarnsAndKeepsACopy) {
     ASSERT_TRUE(files::writeAllBytes(prefsFile(), "not json").ok());
+    ::test::LogCapture log;
     EXPECT_EQ(Prefs::getInt("volume", 5), 5);
+    ASSERT_EQ(log.count(LogKind::Warning), 1u);
+    EXPECT_NE(log.entries[0].text.find("prefs.json.corrupt"), std::string::npos) << log.entries[0].text;
+    EXPECT_EQ(fileText(), "not json");
+    EXPECT_TRUE(files::fileExists(dir_ / "prefs.json.corrupt"));
+}
+
+TEST_F(PrefsTest, CorruptFileThatCannotBeCopiedIsNeverReplaced) {
+    ASSERT_TRUE(files::writeAllBytes(prefsFile(), "not json").ok());
+    {
+        files::testing::ScopedInterruptedWrites failingWrites(0);
+        EXPECT_FALSE(Prefs::load().ok());
+    }
+    Prefs::setInt("volume", 3);
+    EXPECT_FALSE(Prefs::save().ok());
     EXPECT_EQ(fileText(), "not json");
 }
 

@@ -107,6 +107,30 @@ TEST_F(LayoutTest, SliderFillReachesAndHandleStandsAtTheValue) {
     EXPECT_EQ(rectOf(*fill).width, 0.0f);
 }
 
+TEST_F(LayoutTest, ARowPlacesItsActiveChildrenSideBySide) {
+    SceneObject* root = canvas({640, 360});
+    SceneObject* buttons = world.createObject("Buttons", root);
+    rect(buttons, {0, 0}, {0, 0}, {0, 0}, {10, 20}, {340, 60});
+    auto* row = buttons->addComponent<RowLayout>();
+    row->spacing = 10;
+    row->padding = {10, 5};
+    std::vector<SceneObject*> added;
+    for (const char* name : {"Yes", "Gone", "No", "Cancel"}) {
+        added.push_back(world.createObject(name, buttons));
+        rect(added.back(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {999, 999});
+    }
+    added[1]->setActive(false);
+    SceneObject* caption = world.createObject("Caption", added[2]);
+    rect(caption, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-10, -10});
+
+    layOutInterface(world.roots(), {640, 360});
+    // 340 less 2 x 10 padding less 2 gaps of 10 = 300, shared by three.
+    EXPECT_EQ(rectOf(*added[0]), (UiRect{20, 25, 100, 50}));
+    EXPECT_EQ(rectOf(*added[2]), (UiRect{130, 25, 100, 50}));
+    EXPECT_EQ(rectOf(*added[3]), (UiRect{240, 25, 100, 50}));
+    EXPECT_EQ(rectOf(*caption), (UiRect{135, 30, 90, 40})) << "a child's own children are laid out in its slot";
+}
+
 TEST_F(LayoutTest, GroupFadesTowardsItsAnimatorParameterInUnscaledTime) {
     SceneObject* window = canvas();
     auto* animator = window->addComponent<Animator>();

@@ -1,0 +1,101 @@
+#include "desktop/ad_card.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desktop/frontend.h"
+#include "engine/world.h"
+#include "platform/ads.h"
+#include "platform/threads.h"
+#include "sdk/ad_network.h"
+
+namespace veltra_desktop {
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+constexpr double kFrame = 1.0 / 60.0;
+// On the close control of a 640 x 360 window.
+constexpr ve::Vec2 kClose{490.0f, 260.0f};
+
+class AdCardTest : public ::testing::Test {
+protected:
+    AdCardTest() {
+        network = std::make_shared<ve::sdk::SimulatedAdNetwork>();
+        ve::ads::install(network);
+        network->setFill(ve::sdk::AdFill::Hold);
+    }
+    ~AdCardTest() override { ve::ads::install(nullptr); }
+
+    // A rewarded ad on screen whose callbacks write down what happened.
+    void showRewarded() {
+        ad = network->createRewardedAd("sim-app-pub-1234567890123456/1234567890");
+        ve::ads::AdCallbacks cb;
+        auto note = [queue = ve::threads::mainThread(), this](std::string what) {
+            return [queue, this, what] { queue->post([this, what] { heard.push_back(what); }); };
+        };
+        cb.closed = note("closed");
+        cb.userEarnedReward = [f = note("reward")](const ve::ads::Reward&) { f(); };
+        ad->setCallbacks(cb);
+        ad->load({});
+        ad->show();
+        step();
+    }
+    void step(double seconds = kFrame) {
+        world.frame(kFrame);
+        card.update(seconds);
+    }
+
+    ve::Engine world;
+    std::shared_ptr<ve::sdk::SimulatedAdNetwork> network;
+    ve::ads::AdHandle ad;
+    AdCard card;
+    std::vector<std::string> heard;
+};
+
+TEST_F(AdCardTest, ShowsOnlyWhileAnAdIsOnScreenAndTakesEveryClickThen) {
+    card.update(kFrame);
+    EXPECT_FALSE(card.visible());
+    EXPECT_FALSE(card.click(kClose, kWidth, kHeight));
+    showRewarded();
+    ASSERT_TRUE(card.visible());
+    EXPECT_TRUE(card.click({5.0f, 5.0f}, kWidth, kHeight)) << "the card covers the screen";
+    step();
+    EXPECT_TRUE(card.visible()) << "a click beside the close control ends nothing";
+
+    SurfaceTarget target(kWidth, kHeight);
+    ASSERT_NE(target.renderer(), nullptr);
+    Fonts fonts;
+    card.draw(target.renderer(), &fonts, kWidth, kHeight);
+    auto picture = capture(target.renderer());
+    ASSERT_TRUE(picture);
+    const ve::Rgba8 inCard = picture->at(80, 290);
+    EXPECT_EQ(inCard.r, 246);
+    EXPECT_EQ(inCard.g, 244);
+}
+
+TEST_F(AdCardTest, ClosingBeforeTheCountdownEndsSkipsTheReward) {
+    showRewarded();
+    step(AdCard::kCountdownSeconds / 2);
+    EXPECT_TRUE(card.click(kClose, kWidth, kHeight));
+    step();
+    step();
+    EXPECT_EQ(heard, std::vector<std::string>{"closed"});
+    EXPECT_FALSE(card.visible());
+}
+
+TEST_F(AdCardTest, ClosingAfterTheCountdownPays) {
+    showRewarded();
+    step(AdCard::kCountdownSeconds);
+    EXPECT_TRUE(card.click(kClose, kWidth, kHeight));
+    EXPECT_TRUE(card.click(kClose, kWidth, kHeight)) << "a second click while it closes asks nothing more";
+    step();
+    step();
+    EXPECT_EQ(heard, (std::vector<std::string>{"reward", "closed"}));
+}
+
+}  // namespace
+}  // namespace veltra_desktop
