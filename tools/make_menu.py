@@ -311,9 +311,11 @@ def garage_menu(handler):
         *upgrade_row("HandlingButton", "Handling +10", "HandlingBtnListner", "HandlingPrice", "handlingPrice",
                      "handlingBtn", 304, handler),
         *gauges("garage"),
-        # Bound by the livery customisation.
-        button("BodyLiveryButton", "Body picture", at(64, 420, 240, 52), id="liveryBtn", size=20),
-        button("StickerLiveryButton", "Sticker picture", at(64, 484, 240, 52), size=20),
+        # A picture from the player's gallery, painted on the bus shown.
+        button("BodyLiveryButton", "Body picture", at(64, 420, 240, 52), call("livery", "HandleBodyLiveryBtnClick"),
+               id="liveryBtn", size=20),
+        button("StickerLiveryButton", "Sticker picture", at(64, 484, 240, 52),
+               call("livery", "HandleStickerLiveryBtnClick"), size=20),
         label("VehicleHint", "Your bus", at(420, 430, 440, 40), 22, color=MUTED),
         back_button(handler),
     ])
@@ -378,7 +380,7 @@ def menu_scene():
             "mapBuyOrSelectBtn": cref("mapBuyOrSelectBtn"),
             "moneyText": cref("moneyText"),
             "unaffordableColor": [0.5, 0.53, 0.58],
-        }, id=handler)]),
+        }, id=handler), comp("Veltra::ChangeLivery", {"myMat": {"material": "Materials/CityHopperBody"}}, id="livery")]),
         backdrop(),
         vehicle_row("VehicleContainer", "vehicleContainer"),
         obj("Canvas", components=[comp("ve::Canvas")], children=[

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/livery_files.h"
 #include "menu/menu_windows.h"
 #include "platform/log.h"
 
@@ -49,7 +50,35 @@ void fillFromChildren(std::vector<ve::ObjectRef>& list, const ve::SceneObject* p
 
 std::string MenuMoney(int money) { return std::to_string(money) + "/="; }
 
-void MainMenuHandler::start() { InitMenu(); }
+void MainMenuHandler::start() {
+    InitMenu();
+    MaterialInit();
+}
+
+void MainMenuHandler::MaterialInit() {
+    // Every vehicle's two files are read and decoded at once, then applied in the order they are
+    // told: all bodies (a missing one says nothing), then all stickers.
+    std::vector<std::string> paths;
+    std::vector<VehicleData*> vehicles;
+    for (std::size_t i = 0; i < carList.size(); ++i) {
+        if (VehicleData* data = vehicleAt(static_cast<int>(i))) vehicles.push_back(data);
+    }
+    for (LiveryLayer layer : {LiveryLayer::Body, LiveryLayer::Sticker}) {
+        for (const VehicleData* data : vehicles) paths.push_back(LiveryPath(layer, data->GetVehicleId()));
+    }
+    const auto textures = ReadLiveries(paths);
+    for (std::size_t i = 0; i < vehicles.size(); ++i) {
+        if (textures[i] && vehicles[i]->GetBodyMat()) vehicles[i]->GetBodyMat()->setMainTexture(*textures[i]);
+    }
+    for (std::size_t i = 0; i < vehicles.size(); ++i) {
+        const auto& sticker = textures[vehicles.size() + i];
+        if (sticker && vehicles[i]->GetStickerMat()) {
+            vehicles[i]->GetStickerMat()->setMainTexture(*sticker);
+        } else {
+            ve::log::message("file not found");
+        }
+    }
+}
 
 Player* MainMenuHandler::player() const { return menuSceneManager ? menuSceneManager->getCurrentPlayer() : nullptr; }
 

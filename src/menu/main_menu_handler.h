@@ -72,6 +72,8 @@ private:
     };
 
     void InitMenu();
+    // Paints every vehicle of the row with its stored liveries.
+    void MaterialInit();
     void shopUpdateUI();
     void mapUpdateUI();
     void garageUpdateUI();

@@ -1,5 +1,6 @@
 #include "menu/menu_types.h"
 
+#include "menu/change_livery.h"
 #include "menu/main_menu_handler.h"
 #include "menu/menu_scene_manager.h"
 #include "menu/shop_canves_handler.h"
@@ -12,6 +13,7 @@ void registerMenuTypes() {
     ve::types().add<MainMenuHandler>("Veltra::MainMenuHandler");
     ve::types().add<ShopCanvesHandler>("Veltra::ShopCanvesHandler");
     ve::types().add<VehicleContainer>("Veltra::VehicleContainer");
+    ve::types().add<ChangeLivery>("Veltra::ChangeLivery");
 }
 
 }  // namespace Veltra

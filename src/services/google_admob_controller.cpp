@@ -135,7 +135,8 @@ void GoogleAdMobController::Raise(ve::Event<AdEventType>& event, std::string_vie
 
 // ---- Interstitial ----
 
-ve::ads::AdCallbacks GoogleAdMobController::InterstitialCallbacks() {
+// The callbacks both formats share: loaded, failed to load and opening raise their events.
+ve::ads::AdCallbacks GoogleAdMobController::LoadAndOpenCallbacks() {
     ve::ads::AdCallbacks cb;
     ve::threads::PostBack post = post_;
     cb.loaded = [this, post] { post([this] { Raise(OnAdLoadedEvent, "OnAdLoadedEvent"); }); };
@@ -143,7 +144,12 @@ ve::ads::AdCallbacks GoogleAdMobController::InterstitialCallbacks() {
         post([this] { Raise(OnAdFailedToLoadEvent, "OnAdFailedToLoadEvent"); });
     };
     cb.opening = [this, post] { post([this] { Raise(OnAdOpeningEvent, "OnAdOpeningEvent"); }); };
-    cb.closed = [this, post] { post([this] { Raise(OnAdClosedEvent, "OnAdClosedEvent"); }); };
+    return cb;
+}
+
+ve::ads::AdCallbacks GoogleAdMobController::InterstitialCallbacks() {
+    ve::ads::AdCallbacks cb = LoadAndOpenCallbacks();
+    cb.closed = [this, post = post_] { post([this] { Raise(OnAdClosedEvent, "OnAdClosedEvent"); }); };
     return cb;
 }
 
@@ -172,13 +178,8 @@ void GoogleAdMobController::DestroyInterstitialAd() {
 // ---- Rewarded ----
 
 ve::ads::AdCallbacks GoogleAdMobController::RewardedCallbacks(std::uint64_t serial) {
-    ve::ads::AdCallbacks cb;
+    ve::ads::AdCallbacks cb = LoadAndOpenCallbacks();
     ve::threads::PostBack post = post_;
-    cb.loaded = [this, post] { post([this] { Raise(OnAdLoadedEvent, "OnAdLoadedEvent"); }); };
-    cb.failedToLoad = [this, post](const ve::ads::AdError&) {
-        post([this] { Raise(OnAdFailedToLoadEvent, "OnAdFailedToLoadEvent"); });
-    };
-    cb.opening = [this, post] { post([this] { Raise(OnAdOpeningEvent, "OnAdOpeningEvent"); }); };
     cb.failedToShow = [this, post, serial](const ve::ads::AdError&) {
         post([this, serial] {
             RewardedAdDone(serial);

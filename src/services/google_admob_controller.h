@@ -80,6 +80,7 @@ private:
     ve::ads::AdRequest CreateAdRequest() const;
     // Called on the SDK's thread: reads only what awake set and posts the rest.
     void HandleInitCompleteAction(const ve::ads::InitializationStatus& status);
+    ve::ads::AdCallbacks LoadAndOpenCallbacks();
     ve::ads::AdCallbacks InterstitialCallbacks();
     ve::ads::AdCallbacks RewardedCallbacks(std::uint64_t serial);
     void Raise(ve::Event<AdEventType>& event, std::string_view eventName);
@@ -90,11 +91,11 @@ private:
     void ShowRewardedAdByEventTypeNumber(int eventType);
 
     ve::ads::AdHandle appOpenAd;
-    ve::ads::AdHandle bannerView;
+    [[maybe_unused]] ve::ads::AdHandle bannerView;  // the game has no banner
     ve::ads::AdHandle interstitialAd;
     ve::ads::AdHandle rewardedAd;
     ve::ads::AdHandle rewardedInterstitialAd;
-    float deltaTime = 0.0f;
+    [[maybe_unused]] float deltaTime = 0.0f;
     bool isShowingAppOpenAd = false;
     bool showFpsMeter = true;
     ve::Ref<ve::Text> fpsMeter;

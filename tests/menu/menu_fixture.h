@@ -16,6 +16,7 @@
 #include "engine/content/content.h"
 #include "engine/runner/engine_types.h"
 #include "engine/world.h"
+#include "menu/change_livery.h"
 #include "menu/main_menu_handler.h"
 #include "menu/menu_scene_manager.h"
 #include "platform/files.h"
@@ -159,6 +160,8 @@ protected:
 
     ve::Result<void> buildMenu(ve::Engine& w) {
         auto catalogue = std::make_shared<VehicleList>();
+        bodyMats.clear();
+        stickerMats.clear();
         vehicleRow = w.createObject("VehicleContainer");
         for (int i = 0; i < vehicleCount; ++i) {
             const VehicleEntry& e = kVehicles[i];
@@ -172,6 +175,13 @@ protected:
             authoring.set(*data, "Handling", e.handling);
             authoring.set(*data, "GasCapacity", 100);
             authoring.set(*data, "MaxDamage", 100);
+            for (auto* mats : {&bodyMats, &stickerMats}) {
+                const std::string key = (mats == &bodyMats ? "body" : "sticker") + std::to_string(i + 1);
+                mats->push_back(std::make_shared<ve::Material>(key));
+                authoring.name(key, mats->back());
+            }
+            authoring.set(*data, "BodyMat", "body" + std::to_string(i + 1));
+            authoring.set(*data, "StickerMat", "sticker" + std::to_string(i + 1));
             if (i == 0) catalogue->VehicleTemplates.emplace_back(car);
         }
         ve::SceneObject* mapHolder = w.createObject("MapContainer");
@@ -254,7 +264,9 @@ protected:
         authoring.set(*manager, "ProfileProblemText", "problemText");
         authoring.set(*manager, "MenuScreens", "main");
 
-        handler = w.createObject("MainMenuHandler")->addComponent<MainMenuHandler>();
+        ve::SceneObject* handlerObject = w.createObject("MainMenuHandler");
+        handler = handlerObject->addComponent<MainMenuHandler>();
+        livery = handlerObject->addComponent<ChangeLivery>();
         const std::vector<std::pair<const char*, const char*>> fields = {
             {"menuSceneManager", "manager"}, {"vehicleContainer", "vehicleRow"}, {"mapContainer", "mapRow"},
             {"mainMenu", "main"}, {"mapsMenu", "maps"}, {"shopMenu", "shop"}, {"garageMenu", "garage"},
@@ -286,6 +298,9 @@ protected:
     std::unique_ptr<ve::Engine> world;
     ve::Ref<MenuSceneManager> manager;
     ve::Ref<MainMenuHandler> handler;
+    ve::Ref<ChangeLivery> livery;
+    // Each vehicle's own materials, in row order.
+    std::vector<std::shared_ptr<ve::Material>> bodyMats, stickerMats;
     ve::ObjectRef vehicleRow, mapRow, mainMenu, mapsMenu, shopMenu, garageMenu, buyButton, selectButton;
     ve::Ref<ve::Text> moneyText, shopName, shopCost, mapNameLabel, mapCostLabel, mapCaption;
     ve::Ref<ve::Text> enginePrice, brakesPrice, handlingPrice;

@@ -37,7 +37,7 @@ TEST_F(ControllerTest, StartsUpThenLoadsOneRewardedAndOneInterstitialAd) {
     EXPECT_EQ(events->take(), (Lines{"Loaded FUEL", "Loaded FUEL"}));
 
     const auto sdk = network->state();
-    EXPECT_EQ(sdk["testDevices"], (nlohmann::json{"SIMULATOR", "6F1A3C9E42B07D58E1C4A29F03B6D817"}));
+    EXPECT_EQ(sdk["testDevices"], (nlohmann::ordered_json{"SIMULATOR", "6F1A3C9E42B07D58E1C4A29F03B6D817"}));
     EXPECT_EQ(sdk["childDirected"], "unspecified");
     EXPECT_EQ(sdk["pauseOnBackground"], true);
     EXPECT_EQ(sdk["loadsRequested"], 2) << "no app-open and no rewarded-interstitial ad at start-up";

@@ -27,6 +27,10 @@ public:
         assets_[std::move(key)] = std::move(asset);
         return *this;
     }
+    Authoring& name(std::string key, std::shared_ptr<ve::Material> material) {
+        materials_[std::move(key)] = std::move(material);
+        return *this;
+    }
 
     // Reads one field; references are the names given above.
     template <class C>
@@ -63,8 +67,11 @@ public:
         if (it == assets_.end()) return ve::makeError("no asset " + r.dump());
         return it->second;
     }
-    ve::Result<std::shared_ptr<ve::Material>> material(const nlohmann::json&) override {
-        return std::shared_ptr<ve::Material>();
+    // A material named above, else none: most tests need no materials at all.
+    ve::Result<std::shared_ptr<ve::Material>> material(const nlohmann::json& r) override {
+        if (!r.is_string()) return std::shared_ptr<ve::Material>();
+        auto it = materials_.find(r.get<std::string>());
+        return it == materials_.end() ? std::shared_ptr<ve::Material>() : it->second;
     }
     ve::Result<std::shared_ptr<ve::Sprite>> sprite(const nlohmann::json&) override {
         return std::shared_ptr<ve::Sprite>();
@@ -74,6 +81,7 @@ private:
     std::map<std::string, ve::SceneObject*> objects_;
     std::map<std::string, ve::Component*> components_;
     std::map<std::string, std::shared_ptr<ve::Asset>> assets_;
+    std::map<std::string, std::shared_ptr<ve::Material>> materials_;
 };
 
 }  // namespace test
