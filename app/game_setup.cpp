@@ -11,9 +11,11 @@
 #include "core/player.h"
 #include "drive/map_scene_manager.h"
 #include "drive/quest_point.h"
+#include "drive/scene_controller.h"
 #include "platform/files.h"
 #include "platform/minimap.h"
 #include "platform/physics.h"
+#include "platform/scene.h"
 #include "platform/text.h"
 #include "platform/traffic.h"
 #include "platform/vehicle.h"
@@ -28,9 +30,24 @@ namespace {
 
 using ve::runner::Runner;
 
+// profile set JSON: the profile file becomes that record, written the way the game writes it. Text
+// that is not a profile is refused, so a script cannot leave a file the game could not read.
+ve::Result<void> setProfile(const std::string& text) {
+    auto record = ve::json::fromText<Veltra::Player>(text);
+    if (!record) return ve::makeError("not a profile: " + record.error().message);
+    DataSaver::saveData(*record, Veltra::kProfileFileName);
+    const std::string path = DataSaver::PathOf(Veltra::kProfileFileName);
+    auto readBack = DataSaver::loadData<Veltra::Player>(Veltra::kProfileFileName);
+    if (!readBack || !*readBack || !(**readBack == *record)) {
+        return ve::makeError("the profile file " + path + " could not be written");
+    }
+    return {};
+}
+
 // profile: the profile file as compact JSON, or "none" when there is no file.
 ve::Result<void> commandProfile(Runner& runner, const Runner::Args& args) {
-    if (!args.empty()) return ve::makeError("usage: profile");
+    if (args.size() == 2 && args[0] == "set") return setProfile(args[1]);
+    if (!args.empty()) return ve::makeError("usage: profile, or profile set JSON");
     const std::string path = DataSaver::PathOf(Veltra::kProfileFileName);
     if (!ve::files::fileExists(path)) {
         runner.print("profile: none");
@@ -94,6 +111,47 @@ ve::Result<void> commandDrive(Runner& runner, const Runner::Args& args) {
     return {};
 }
 
+// Hands a collision report to a component the way the physics step does.
+struct CollisionHook final : ve::Component {
+    static void deliver(ve::Component& target, const ve::Collision& hit) {
+        (target.*&CollisionHook::onCollisionEnter)(hit);
+    }
+};
+
+// hit IMPULSE: the player's vehicle's damage handler hears a collision of that impulse with an
+// untagged obstacle, at once, between frames.
+ve::Result<void> commandHit(Runner& runner, const Runner::Args& args) {
+    (void)runner;
+    if (args.size() != 1) return ve::makeError("usage: hit IMPULSE");
+    auto impulse = ve::runner::parseNumber(args[0]);
+    if (!impulse) return impulse.error();
+    if (*impulse < 0.0) return ve::makeError("an impulse cannot be negative");
+    auto vehicle = playerVehicle();
+    if (!vehicle) return vehicle.error();
+    auto* damage = (*vehicle)->getComponent<ve::DamageHandler>();
+    if (!damage) return ve::makeError("the player's vehicle has no damage handler");
+    // The other side only needs a collider to be told apart by its tag; kept out of the physics
+    // world, and gone at the end of the next frame.
+    ve::SceneObject* obstacle = ve::createObject("HitObstacle");
+    obstacle->setActive(false);
+    ve::Collision hit;
+    hit.collider = obstacle->addComponent<ve::BoxCollider>();
+    hit.object = obstacle;
+    hit.impulseMagnitude = static_cast<float>(*impulse);
+    hit.impulse = ve::Vec3(0.0f, 0.0f, -hit.impulseMagnitude);
+    CollisionHook::deliver(*damage, hit);
+    ve::destroy(obstacle);
+    return {};
+}
+
+// print of the scene controller shows the fuel left and whether the tank is empty.
+void sceneControllerState(const ve::SceneObject& object, nlohmann::ordered_json& state) {
+    if (const auto* controller = object.getComponent<SceneController>()) {
+        state["fuelRemaining"] = controller->FuelRemaining();
+        state["tankEmpty"] = controller->TankEmpty();
+    }
+}
+
 // print of a halt shows how many passengers wait there.
 void haltState(const ve::SceneObject& object, nlohmann::ordered_json& state) {
     if (const auto* halt = object.getComponent<Veltra::QuestPoint>()) state["waiting"] = halt->WaitingPassengers();
@@ -140,10 +198,12 @@ void addGameCommands(Runner& runner) {
     runner.addCommand("profile", commandProfile);
     runner.addCommand("teleport", commandTeleport);
     runner.addCommand("drive", commandDrive);
+    runner.addCommand("hit", commandHit);
     addGalleryCommands(runner);
     installPackages();
     addServiceCommands(runner);
     runner.addPrintState(haltState);
+    runner.addPrintState(sceneControllerState);
     runner.addPrintState(worldState);
 }
 

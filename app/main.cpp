@@ -43,6 +43,12 @@ int main(int argc, char** argv) {
                    "Desktop run without a window: plays the script, then draws one frame into this PNG")
         ->type_name("FILE");
 
+    app.add_option("--record", window.record, "Writes the window's play to this file as a play script")
+        ->type_name("FILE");
+    app.add_option("--replay", window.replay,
+                   "Plays a recording in the window (Space pauses, F held plays it faster)")
+        ->type_name("FILE");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -50,6 +56,11 @@ int main(int argc, char** argv) {
     }
     if (headless && !window.screenshot.empty()) {
         std::fputs("veltra: --screenshot draws with the desktop front end; leave out --headless\n", stderr);
+        return ve::runner::kExitCannotStart;
+    }
+    if (headless && (!window.record.empty() || !window.replay.empty())) {
+        std::fputs("veltra: --record and --replay play in the window; replay a recording headless with --script\n",
+                   stderr);
         return ve::runner::kExitCannotStart;
     }
     if (seedOption->count() > 0) options.seed = seed;

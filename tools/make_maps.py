@@ -165,6 +165,33 @@ def window_panel(name, message, buttons=(), id=None, size=(520, 240)):
     return node
 
 
+def ad_button(name, id, caption):
+    """A button whose presses AdButtonHandler hears in code; its own binding only clicks."""
+    node = button(name, None, None, caption, color=GO)
+    pressed = node["components"][2]
+    pressed["fields"]["onClick"] = pressed["fields"]["onClick"][:1]
+    pressed["id"] = id
+    return node
+
+
+def fuel_gauge():
+    """The fuel gauge, labelled, on its own panel just above the dashboard."""
+    return [
+        obj("FuelPanel", components=[at("bottom-left", (16, -144), (300, 44)), image(PANEL)]),
+        label("FuelLabel", "Fuel", at("bottom-left", (32, -144), (80, 44)), size=16, color=MUTED_INK),
+        bar("FuelGauge", "fuelGauge", FUEL, at("bottom-left", (116, -158), (180, 16))),
+    ]
+
+
+def achievement_toast():
+    """A note at the top of the screen that an achievement was won; it takes no taps."""
+    return obj("AchievementToast", id="achievementToast", active=False,
+               components=[at("top", (70, 104), (540, 56)), image(PANEL),
+                           comp("ve::CanvasGroup", {"interactable": False})], children=[
+                   label("Message", "", stretch(16, 0, 16, 0), id="achievementToastText", size=20,
+                         align="MiddleCenter", color=INK, bold=True)])
+
+
 # Shown by the scene's manager while progress cannot be saved; a banner, so the drive goes on.
 SAVE_PROBLEM = ("Progress cannot be saved right now (is the disk full, or the data folder read-only?). "
                 "The game tries again at every change and keeps your last saved progress.")
@@ -209,14 +236,25 @@ def hud(grid):
             # Driven with the keyboard: arrows or WASD, Space to brake.
             obj("ControlPanel", components=[comp("ve::VehicleControlPanel", id="controls")]),
         ]),
+    ] + fuel_gauge() + [
         obj("Minimap", components=[at("top-right", (-16, 16), (240, 240)), comp("ve::Minimap", {
             "worldMin": [grid[0] - 20, 0, grid[0] - 20], "worldMax": [grid[-1] + 20, 0, grid[-1] + 20]},
             id="minimap")]),
         window_panel("StandReachedPanel", "Bus stand reached", id="standPanel", buttons=[
             button("BackButton", "back", "LoadManiMenu", "Back to the menu")]),
         save_problem(),
-        window_panel("TankEmptyPanel", "The tank is empty"),
-        window_panel("FullDamagePanel", "The bus is wrecked"),
+        achievement_toast(),
+        window_panel("TankEmptyPanel", "The tank is empty. Watch an advertisement for a full tank, or leave the run.",
+                     id="tankEmptyPanel", size=(600, 340), buttons=[
+                         ad_button("AdButton", "fuelAdBtn", "Watch an ad: full tank"),
+                         button("MenuButton", "sceneController", "MainMenu", "Back to the menu"),
+                         button("RestartButton", "sceneController", "RestartScene", "Restart the map"),
+                     ]),
+        window_panel("FullDamagePanel", "The bus is wrecked. Watch an advertisement for a repair, or leave the run.",
+                     id="fullDamagePanel", size=(600, 280), buttons=[
+                         ad_button("AdButton", "damageAdBtn", "Watch an ad: repair the bus"),
+                         button("MenuButton", "sceneController", "MainMenu", "Back to the menu"),
+                     ]),
     ])
 
 
@@ -391,6 +429,13 @@ def scene(layout):
             "passengerListSO": {"asset": "Catalogue/Passengers"},
             "StandReachedCanves": ref("standPanel"),
             "SaveProblemPanel": ref("saveProblem"),
+        }, id="mapSceneManager")]),
+        obj("AchievementManager", components=[comp("Veltra::AchievementManager", {
+            "achievementList": {"asset": "Catalogue/Achievements"},
+            "profileKeeper": cref("mapSceneManager"),
+            "countTimeDriven": True,
+            "wonToast": ref("achievementToast"),
+            "wonToastText": cref("achievementToastText"),
         })]),
         obj("SpawnPoint", position=layout["spawn"][0], rotation=[0, layout["spawn"][1], 0], id="spawnPoint"),
         obj("QuestManager", components=[comp("QuestManager", {
@@ -417,6 +462,15 @@ def scene(layout):
             "speed": 7.0,
             "activeRadius": 150.0,
         }, id="traffic")], children=[obj("Waypoints", id="waypoints", children=waypoints)]),
+        obj("SceneController", components=[
+            comp("SceneController", {
+                "TankEmptyCanves": ref("tankEmptyPanel"),
+                "FullDamageCanves": ref("fullDamagePanel"),
+                "fuelSlider": cref("fuelGauge"),
+            }, id="sceneController"),
+            comp("AdButtonHandler", {"fuelAdBtn": cref("fuelAdBtn"), "damageAdBtn": cref("damageAdBtn")}),
+            comp("AdHandler"),
+        ]),
         hud(grid),
     ]
     return {"objects": objects}

@@ -252,6 +252,7 @@ def main_menu(handler, manager):
                id="shopBtn"),
         button("GarageButton", "Garage", at(64, 388, 300, 56),
                call(handler, "onClickActiveWindow", object=ref("garageMenu")), id="garageBtn"),
+        button("AchievementsButton", "Achievements", at(64, 460, 300, 56), call("achievementsScreen", "Open")),
         # Apart from the others, and it asks first.
         button("ResetButton", "Reset", at(64, 540, 300, 52), call(handler, "OnResetClicked"), color=DANGER, size=20),
         button("QuitButton", "Quit", at(64, 608, 300, 52), call(manager, "ExitGame"), size=20),
@@ -326,6 +327,34 @@ def garage_menu(handler):
     ])
 
 
+def achievements_screen():
+    """Each achievement, won or how far it is, in place of the main menu; the rows are written by
+    the screen when it opens."""
+    return obj("Achievements", components=[comp("Veltra::AchievementsScreen", {
+        "achievementManager": cref("achievements"),
+        "panel": ref("achievementsPanel"),
+        "coveredScreen": ref("mainMenu"),
+        "rows": ref("achievementRows"),
+        "summary": cref("achievementSummary"),
+    }, id="achievementsScreen")], children=[
+        screen("Panel", "achievementsPanel", children=[
+            heading("Achievements"),
+            label("Summary", "", at(66, 92, 700, 32), 20, color=MUTED, id="achievementSummary"),
+            obj("Rows", id="achievementRows", components=[at(64, 140, 1152, 470)]),
+            button("BackButton", "Back", at(64, 628, 200, 56), call("achievementsScreen", "Close")),
+        ]),
+    ])
+
+
+def achievement_toast():
+    """Tells of an achievement won, at the foot of the screen; it takes no taps."""
+    return obj("AchievementToast", id="achievementToast", active=False, components=[
+        comp("ve::RectTransform", {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
+                                   "offset": [0, -24], "size": [560, 56]}),
+        image([0.08, 0.09, 0.11, 0.78]), comp("ve::CanvasGroup", {"interactable": False})], children=[
+        label("Message", "", fill(), 20, bold=True, align="MiddleCenter", id="achievementToastText")])
+
+
 def menu_scene():
     manager, handler = "manager", "handler"
     maps = [obj(m["name"], id=f"map{i}", components=[comp("Veltra::MapData", {
@@ -384,7 +413,15 @@ def menu_scene():
             "mapName": cref("mapCostLabel"),
             "mapBuyOrSelectBtn": cref("mapBuyOrSelectBtn"),
             "moneyText": cref("moneyText"),
+            "unaffordableColor": [0.5, 0.53, 0.58],
         }, id=handler), comp("Veltra::ChangeLivery", {"myMat": {"material": "Materials/CityHopperBody"}}, id="livery")]),
+        # Counts what the menu spends and pays what is reached; the achievements screen reads it.
+        obj("AchievementManager", components=[comp("Veltra::AchievementManager", {
+            "achievementList": {"asset": "Catalogue/Achievements"},
+            "profileKeeper": cref(manager),
+            "wonToast": ref("achievementToast"),
+            "wonToastText": cref("achievementToastText"),
+        }, id="achievements")]),
         backdrop(),
         vehicle_row("VehicleContainer", "vehicleContainer"),
         obj("Canvas", components=[comp("ve::Canvas")], children=[
@@ -392,7 +429,9 @@ def menu_scene():
             maps_menu(handler),
             shop_menu(handler),
             garage_menu(handler),
+            achievements_screen(),
             *money_display(),
+            achievement_toast(),
             save_problem_panel(),
             problem_panel(manager),
         ]),

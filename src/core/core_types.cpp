@@ -1,5 +1,6 @@
 #include "core/core_types.h"
 
+#include "core/achievements.h"
 #include "core/catalogue.h"
 
 namespace Veltra {
@@ -12,6 +13,9 @@ void registerCoreTypes() {
     ve::types().add<MapContainer>("MapContainer");
     ve::types().add<MainMenu>("MainMenu");
     ve::types().add<GarageStats>("GarageStats");
+    ve::types().add<Achievement>("Achievement");
+    ve::types().add<AchievementList>("AchievementList");
+    ve::types().add<AchievementManager>("Veltra::AchievementManager");
 }
 
 }  // namespace Veltra

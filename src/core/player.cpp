@@ -47,6 +47,16 @@ Map* Player::GetCurrantMapData() {
     return it == mapsOwned.end() ? nullptr : &*it;
 }
 
+bool Player::HasAchievement(std::string_view name) const {
+    return std::find(achievements.begin(), achievements.end(), name) != achievements.end();
+}
+
+bool Player::AddAchievement(std::string name) {
+    if (HasAchievement(name)) return false;
+    achievements.push_back(std::move(name));
+    return true;
+}
+
 void Player::ResetPlayer() {
     PlayerMoney = 30000;
     if (vehiclesOwned.size() > 1) vehiclesOwned.resize(1);

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/json.h"
@@ -115,6 +116,9 @@ public:
     std::vector<Map>& GetPlayerMapList() { return mapsOwned; }
     const std::vector<Map>& GetPlayerMapList() const { return mapsOwned; }
     const std::vector<std::string>& GetAchievements() const { return achievements; }
+    bool HasAchievement(std::string_view name) const;
+    // Adds the name unless it is there already; true when it was added. Does not save.
+    bool AddAchievement(std::string name);
 
     void AddToPlayerVehicleList(Vehicle veh) { vehiclesOwned.push_back(std::move(veh)); }
     void AddVehicle(Vehicle vehicle) { vehiclesOwned.push_back(std::move(vehicle)); }

@@ -5,8 +5,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <string>
 
 #include "desktop/frontend.h"
+#include "desktop/recorder.h"
 #include "sdk/ad_network.h"
 #include "sdk/review_service.h"
 #include "desktop/gallery_window.h"
@@ -83,6 +86,122 @@ void holdForThePlayer() {
     if (auto* store = ve::sdk::SimulatedReviewService::installed()) store->setHoldDialogs(true);
 }
 
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    ~Window() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+    }
+};
+
+bool openWindow(const WindowOptions& options, Window& out) {
+    out.window = SDL_CreateWindow("Veltra Bus", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                  options.height, SDL_WINDOW_RESIZABLE);
+    if (!out.window) {
+        complain(std::string("no window can be opened: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowMinimumSize(out.window, kMinWindowWidth, kMinWindowHeight);
+    out.renderer = makeRenderer(out.window);
+    if (!out.renderer) {
+        complain(std::string("the window cannot be drawn in: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+// The player drives the world; with a recorder, every input and frame goes to the recording.
+int playByHand(ve::Engine& world, ve::runner::Runner& runner, SDL_Renderer* renderer, const WindowOptions& options) {
+    std::unique_ptr<PlayRecorder> recorder;
+    if (!options.record.empty()) {
+        auto opened = PlayRecorder::open(options.record, runner);
+        if (!opened) {
+            complain(opened.error().message);
+            return kExitCannotStart;
+        }
+        recorder = std::move(*opened);
+        recorder->seed(runner.seed());
+    }
+    Fonts fonts;
+    Sounds sounds(ve::content::store(world).directory() + "/resources");
+    Frontend frontend(world, renderer, &fonts, &sounds);
+    frontend.setSkipUnchangedFrames(true);
+    frontend.setRecorder(recorder.get());
+    // A recording must replay headless, where the simulated services answer at once.
+    if (!recorder) holdForThePlayer();
+    WindowGallery gallery(options.askForPicturePath);
+    runner.startFirstScene();
+    SDL_RenderPresent(renderer);
+    FramePacer pacer(kFrameTime);
+    std::uint64_t frames = 0;
+    while (!world.quitRequested()) {
+        if (options.beforeEvents) options.beforeEvents(frames, frontend);
+        SDL_Event event;
+        bool closed = false;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) closed = true;
+            if (!gallery.handleEvent(event)) frontend.handleEvent(event);
+        }
+        if (closed) break;
+        gallery.poll();
+        if (recorder) recorder->frame(kFrameTime);
+        world.frame(kFrameTime);
+        ++frames;
+        if (frontend.drewLastFrame()) SDL_RenderPresent(renderer);
+        pacer.wait();
+    }
+    return kExitOk;
+}
+
+bool isFrameLine(const std::string& line) {
+    auto tokens = ve::runner::tokenize(line);
+    return tokens && !tokens->empty() && tokens->front() == "frame";
+}
+
+// Plays a recording at its own pace. The player's keys and clicks do not reach the world (they
+// would make it a different game); only the replay's own keys are read.
+int playRecording(ve::Engine& world, ve::runner::Runner& runner, SDL_Renderer* renderer, const WindowOptions& options) {
+    auto script = ve::runner::ScriptSource::open(options.replay);
+    if (!script) {
+        complain(script.error().message);
+        return kExitCannotStart;
+    }
+    constexpr int kFastSpeed = 4;
+    Fonts fonts;
+    Sounds sounds(ve::content::store(world).directory() + "/resources");
+    Frontend frontend(world, renderer, &fonts, &sounds);
+    runner.startFirstScene();
+    SDL_RenderPresent(renderer);
+    FramePacer pacer(kFrameTime);
+    bool paused = false;
+    bool fast = false;
+    int number = 0;
+    std::string line;
+    while (!runner.finished()) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) return kExitOk;
+            if (event.type == SDL_KEYDOWN && !event.key.repeat && event.key.keysym.sym == SDLK_SPACE) paused = !paused;
+            if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && event.key.keysym.sym == SDLK_f) {
+                fast = event.type == SDL_KEYDOWN;
+            }
+        }
+        for (int frame = 0; !paused && frame < (fast ? kFastSpeed : 1) && !runner.finished();) {
+            if (!std::getline(script->stream(), line)) return kExitOk;
+            ++number;
+            if (auto done = runner.execute(line); !done) {
+                runner.print("script: line " + std::to_string(number) + ": " + done.error().message);
+                return ve::runner::kExitScriptError;
+            }
+            if (isFrameLine(line)) ++frame;
+        }
+        SDL_RenderPresent(renderer);
+        pacer.wait();
+    }
+    return kExitOk;
+}
+
 int playWindow(ve::Engine& world, ve::runner::Runner& runner, const WindowOptions& options) {
     if (!haveDisplay()) {
         complain("there is no display to open a window on (DISPLAY is not set); use --headless or --screenshot");
@@ -93,47 +212,10 @@ int playWindow(ve::Engine& world, ve::runner::Runner& runner, const WindowOption
         complain(std::string("no window can be opened: ") + SDL_GetError());
         return kExitCannotStart;
     }
-    SDL_Window* window = SDL_CreateWindow("Veltra Bus", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                          options.height, SDL_WINDOW_RESIZABLE);
-    if (!window) {
-        complain(std::string("no window can be opened: ") + SDL_GetError());
-        return kExitCannotStart;
-    }
-    SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
-    SDL_Renderer* renderer = makeRenderer(window);
-    if (!renderer) {
-        complain(std::string("the window cannot be drawn in: ") + SDL_GetError());
-        SDL_DestroyWindow(window);
-        return kExitCannotStart;
-    }
-
-    {
-        Fonts fonts;
-        Sounds sounds(ve::content::store(world).directory() + "/resources");
-        Frontend frontend(world, renderer, &fonts, &sounds);
-        frontend.setSkipUnchangedFrames(true);
-        holdForThePlayer();
-        WindowGallery gallery(options.askForPicturePath);
-        runner.startFirstScene();
-        SDL_RenderPresent(renderer);
-        FramePacer pacer(kFrameTime);
-        bool closed = false;
-        while (!closed && !world.quitRequested()) {
-            SDL_Event event;
-            while (SDL_PollEvent(&event)) {
-                if (event.type == SDL_QUIT) closed = true;
-                if (!gallery.handleEvent(event)) frontend.handleEvent(event);
-            }
-            if (closed) break;
-            gallery.poll();
-            world.frame(kFrameTime);
-            if (frontend.drewLastFrame()) SDL_RenderPresent(renderer);
-            pacer.wait();
-        }
-    }
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    return kExitOk;
+    Window window;
+    if (!openWindow(options, window)) return kExitCannotStart;
+    return options.replay.empty() ? playByHand(world, runner, window.renderer, options)
+                                  : playRecording(world, runner, window.renderer, options);
 }
 
 int takeScreenshot(ve::Engine& world, ve::runner::Runner& runner, const ve::runner::HeadlessOptions& options,
@@ -175,12 +257,19 @@ int runDesktop(const ve::runner::HeadlessOptions& options, const ve::runner::Com
         complain("the window needs a width and a height above 0");
         return kExitCannotStart;
     }
-    ve::runner::setUpServices(options, /*recordLinksOnly=*/screenshot);
+    if (!window.record.empty() && !window.replay.empty()) {
+        complain("a run either records or replays; give --record or --replay");
+        return kExitCannotStart;
+    }
+    ve::runner::HeadlessOptions seeded = options;
+    if (!window.replay.empty() && !seeded.seed) seeded.seed = ve::runner::recordedSeed(window.replay);
+    const std::uint64_t seed = ve::runner::setUpServices(seeded, /*recordLinksOnly=*/screenshot);
 
     ve::Engine world;
     if (!ve::runner::installContent(world, options.contentDir)) return kExitCannotStart;
     // A screenshot's script runs at the frame time asked for; the window always at the fixed rate.
     ve::runner::Runner runner(world, screenshot ? options.frameTime : kFrameTime);
+    runner.setSeed(seed);
     if (addCommands) addCommands(runner);
     return screenshot ? takeScreenshot(world, runner, options, window) : playWindow(world, runner, window);
 }

@@ -2,6 +2,7 @@
 // The desktop run of the program: a window with the map seen from above and the interface panel,
 // played with the keyboard and the mouse at a fixed 60 frames a second.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -18,6 +19,14 @@ struct WindowOptions {
     // Asks the player for a picture's path when the gallery opens and no file chooser is
     // installed; it answers the gallery request itself.
     std::function<void()> askForPicturePath;
+    // When set, the window's play is written to this file as a play script (see PlayRecorder).
+    std::string record;
+    // When set, this recording plays in the window at its own pace instead of the player: Space
+    // pauses and resumes, F plays it four times as fast while held. The run ends with the recording.
+    std::string replay;
+    // Called before each frame's events are read, with the frames run so far: tests put their
+    // events on SDL's queue here.
+    std::function<void(std::uint64_t frame, const class Frontend& frontend)> beforeEvents;
 };
 
 // Sets up the services as a headless run does (data folder, seed, content), adds the game's

@@ -1,5 +1,8 @@
 #include "desktop/frontend.h"
 
+#include "desktop/recorder.h"
+#include "engine/runner/runner.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -505,6 +508,7 @@ void Frontend::handleEvent(const SDL_Event& event) {
             // Letters typed into a field are text, not driving.
             if (typing && *key != ve::Key::Return && *key != ve::Key::Escape) return;
             world_.keyEvent(*key, event.type == SDL_KEYDOWN);
+            if (recorder_) recorder_->key(*key, event.type == SDL_KEYDOWN);
             return;
         }
         case SDL_TEXTINPUT: typeText(event.text.text); return;
@@ -548,6 +552,7 @@ void Frontend::pointerDown(Vec2 at) {
     // Pressing anywhere but the focused field ends its edit.
     ve::InputField* focused = focusedField(world_.roots());
     if (focused && focused != heldField_.get()) {
+        if (recorder_) recorder_->blur(*focused);
         world_.queueInput([field = ve::Ref<ve::InputField>(focused)] {
             if (ve::InputField* f = field.get()) f->blur();
         });
@@ -562,31 +567,33 @@ void Frontend::pointerUp(Vec2 at) {
     heldField_.reset();
     if (!hit) return;
     if (pressed && hit->button.get() == pressed.get()) {
+        if (recorder_) recorder_->press(*pressed.get());
         world_.queueInput([pressed] {
             if (ve::Button* button = pressed.get()) button->press();
         });
     } else if (field && hit->field.get() == field.get()) {
+        if (recorder_) recorder_->focus(*field.get());
         world_.queueInput([field] {
             if (ve::InputField* f = field.get()) f->focus();
         });
     }
 }
 
+// The same edits as the runner's recorded input, so a replay types what the player typed.
 void Frontend::typeText(std::string typed) {
+    if (recorder_) recorder_->text(typed);
     world_.queueInput([this, typed = std::move(typed)] {
-        if (ve::InputField* field = focusedField(world_.roots())) field->setText(field->text() + typed);
+        if (ve::InputField* field = ve::runner::focusedField(world_)) field->setText(field->text() + typed);
     });
 }
 
 void Frontend::eraseCharacter() {
+    if (recorder_) recorder_->erase();
     world_.queueInput([this] {
-        ve::InputField* field = focusedField(world_.roots());
+        ve::InputField* field = ve::runner::focusedField(world_);
         if (!field || field->text().empty()) return;
         std::string text = field->text();
-        // Back over continuation bytes to the start of the last character.
-        std::size_t cut = text.size() - 1;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-        text.resize(cut);
+        ve::runner::eraseLastCharacter(text);
         field->setText(std::move(text));
     });
 }
@@ -595,6 +602,7 @@ void Frontend::setPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
     world_.setApplicationPaused(paused);
+    if (recorder_) recorder_->command(paused ? "input pause on" : "input pause off");
 }
 
 }  // namespace veltra_desktop

@@ -69,6 +69,8 @@ private:
 // What the renderer shows now, as opaque RGBA pixels.
 ve::Result<ve::Texture> capture(SDL_Renderer* renderer);
 
+class PlayRecorder;
+
 class Frontend final : public ve::detail::FrameDrawer {
 public:
     // Installs itself as the world's drawer until it is destroyed. Nothing passed in is
@@ -91,6 +93,9 @@ public:
     // field as its focus, both queued for the next frame's input phase; typed text to the focused
     // field; minimising and restoring the window as the application pausing.
     void handleEvent(const SDL_Event& event);
+
+    // Writes every input handed to the world into the recording too (null: none).
+    void setRecorder(PlayRecorder* recorder) { recorder_ = recorder; }
 
     // As of the last draw.
     const Camera& camera() const { return camera_; }
@@ -164,6 +169,7 @@ private:
     Shown shown_;
     bool mustRedraw_ = true;
     AdCard adCard_;
+    PlayRecorder* recorder_ = nullptr;
     std::string adCardShown_;
 };
 

@@ -3,6 +3,7 @@
 #include "drive/map_scene_manager.h"
 #include "drive/quest_manager.h"
 #include "drive/quest_point.h"
+#include "drive/scene_controller.h"
 
 namespace Veltra {
 
@@ -14,6 +15,9 @@ void registerDriveTypes() {
     ve::types().add<QuestManager>("QuestManager");
     ve::types().add<PickUpBtnHandler>("Veltra::PickUpBtnHandler");
     ve::types().add<ShedPoint>("ShedPoint");
+    ve::types().add<SceneController>("SceneController");
+    ve::types().add<AdButtonHandler>("AdButtonHandler");
+    ve::types().add<AdHandler>("AdHandler");
 }
 
 }  // namespace Veltra

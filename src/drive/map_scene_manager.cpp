@@ -114,6 +114,12 @@ void MapSceneManager::ReduceMoneyFromPlayer(int amt) {
     currPlayer->ReduceMoney(amt);
     SaveData();
     ShowMoney();
+    AchievementManager::Count(AchievemenType::MoneySpent, amt);
+}
+
+void MapSceneManager::KeptProfileChanged() {
+    SaveData();
+    if (currPlayer) ShowMoney();
 }
 
 void MapSceneManager::ShowMoney() {

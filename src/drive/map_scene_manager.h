@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/achievements.h"
 #include "core/catalogue.h"
 #include "core/player.h"
 #include "platform/minimap.h"
@@ -19,7 +20,7 @@
 
 namespace Veltra {
 
-class MapSceneManager : public ve::Component {
+class MapSceneManager : public ve::Component, public ProfileKeeper {
 public:
     // The registered manager of the running map scene, or null.
     static MapSceneManager* Instance() { return _instance.get(); }
@@ -34,6 +35,9 @@ public:
     void AddMoneyToPlayer(int amt);
     void ReduceMoneyFromPlayer(int amt);
     void OnBusStandReached();
+
+    Player* KeptProfile() override { return getPlayer(); }
+    void KeptProfileChanged() override;
 
     // The passenger catalogue halts draw from.
     std::shared_ptr<PassengerList> passengerListSO;

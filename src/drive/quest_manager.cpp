@@ -1,5 +1,6 @@
 #include "drive/quest_manager.h"
 
+#include "core/achievements.h"
 #include "drive/map_scene_manager.h"
 #include "drive/quest_point.h"
 #include "platform/log.h"
@@ -106,6 +107,8 @@ void QuestManager::PickupHandler(ve::SceneObject* point) {
     if (auto* halt = point->getComponent<Veltra::QuestPoint>()) halt->PlacePassengersInHalt(gettingOff);
     const int fare = ve::random::range(10, 20);
     if (mapSceneManager) mapSceneManager->AddMoneyToPlayer(gettingOff * fare);
+    Veltra::AchievementManager::Count(AchievemenType::PassengerAmount, gettingOff);
+    Veltra::AchievementManager::Count(AchievemenType::EarnedAmount, gettingOff * fare);
 }
 
 void QuestManager::EarnMoneyForPlayer(int amt) {

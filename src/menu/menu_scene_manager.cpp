@@ -78,6 +78,7 @@ void MenuManagerBase::BuyVehicle(const VehicleData& vehicleData) {
     currPlayer->ReduceMoney(vehicleData.GetVehicleCost());
     currPlayer->AddToPlayerVehicleList(vehicleData.GetVehicleObject());
     SaveData();
+    AchievementManager::Count(AchievemenType::MoneySpent, vehicleData.GetVehicleCost());
 }
 
 void MenuManagerBase::BuyMap(const MapData& mapData) {
@@ -85,6 +86,7 @@ void MenuManagerBase::BuyMap(const MapData& mapData) {
     currPlayer->ReduceMoney(mapData.GetMapCost());
     currPlayer->AddToPlayerMapList(mapData.GetMapObject());
     SaveData();
+    AchievementManager::Count(AchievemenType::MoneySpent, mapData.GetMapCost());
 }
 
 void MenuManagerBase::SaveData() {
@@ -96,6 +98,7 @@ void MenuManagerBase::SaveData() {
 void MenuManagerBase::DeletePlayerData() {
     if (!currPlayer) return;
     CreatePlayer();
+    AchievementManager::ClearProgress();
 }
 
 void MenuManagerBase::GarageUpdate(GarageUpdateType gut, const Vehicle& veh) {
@@ -133,6 +136,7 @@ void MenuManagerBase::GarageUpdate(GarageUpdateType gut, const Vehicle& veh) {
     }
     currPlayer->ReduceMoney(cost);
     SaveData();
+    AchievementManager::Count(AchievemenType::MoneySpent, cost);
 }
 
 void MenuManagerBase::SceneLoader(std::string sceneName) { ve::scenes::load(sceneName); }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/achievements.h"
 #include "core/catalogue.h"
 #include "core/player.h"
 #include "platform/object.h"
@@ -21,7 +22,7 @@ namespace Veltra {
 enum class GarageUpdateType : std::int32_t { EnginePower = 0, Brakes = 1, Handling = 2 };
 
 // Everything the menu manager and the alternate shop's manager share.
-class MenuManagerBase : public ve::Component {
+class MenuManagerBase : public ve::Component, public ProfileKeeper {
 public:
     static constexpr const char* kRunCountKey = "gameRunCount";
 
@@ -41,6 +42,9 @@ public:
     void ExitGame();
     // Reads the profile and keeps nothing of it.
     void LoadData();
+
+    Player* KeptProfile() override { return getCurrentPlayer(); }
+    void KeptProfileChanged() override { SaveData(); }
 
     int GetGameRunCount() const;
     void IncrementGameRunCount();

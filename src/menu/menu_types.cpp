@@ -1,5 +1,6 @@
 #include "menu/menu_types.h"
 
+#include "menu/achievements_screen.h"
 #include "menu/change_livery.h"
 #include "menu/main_menu_handler.h"
 #include "menu/menu_scene_manager.h"
@@ -10,6 +11,7 @@ namespace Veltra {
 void registerMenuTypes() {
     ve::types().add<MenuSceneManager>("Veltra::MenuSceneManager");
     ve::types().add<TestManager>("Veltra::TestManager");
+    ve::types().add<AchievementsScreen>("Veltra::AchievementsScreen");
     ve::types().add<MainMenuHandler>("Veltra::MainMenuHandler");
     ve::types().add<ShopCanvesHandler>("Veltra::ShopCanvesHandler");
     ve::types().add<VehicleContainer>("Veltra::VehicleContainer");

@@ -164,6 +164,9 @@ TEST_F(ProgramTest, DemoDriveEndsInTheMenuWithTheFaresSaved) {
     EXPECT_EQ(profile["PlayerMoney"], lastLabel);
     EXPECT_GE(lastLabel, 1000);
     EXPECT_EQ(r.lines[r.lines.size() - 2], "scene: MenuScene 0");
+    // The first achievements come within this first short drive, their prizes in the money.
+    EXPECT_FALSE(profile["achievements"].empty());
+    EXPECT_TRUE(r.has("log: Achievement won : Behind The Wheel"));
     // Before driving, the shop told the player the next bus is out of reach.
     const std::size_t refused = r.indexOf("modal: SimpleModalWindow ");
     ASSERT_NE(refused, std::string::npos);
@@ -201,9 +204,11 @@ TEST_F(ProgramTest, MenuScreensBuyABusAndAMapUpgradeTheBusAndStartTheNewMap) {
     EXPECT_EQ(r.lastJson("print: Canvas/MapsMenu/MapName ")["text"], "Green Hills");
     EXPECT_TRUE(r.has("log: Buying :4000"));
     EXPECT_EQ(r.lastJson("print: Canvas/MapsMenu/BuyOrSelectButton ")["caption"], "Select");
-    EXPECT_EQ(r.lastJson("print: Canvas/MoneyText ")["text"], "0/=");
+    // 11500 spent: two achievements for money spent pay 100 and 1000.
+    EXPECT_EQ(r.lastJson("print: Canvas/MoneyText ")["text"], "1100/=");
     const nlohmann::json profile = r.lastJson("profile: ");
-    EXPECT_EQ(profile["PlayerMoney"], 0);
+    EXPECT_EQ(profile["PlayerMoney"], 1100);
+    EXPECT_EQ(profile["achievements"], nlohmann::json::array({"Open Wallet", "Big Spender"}));
     EXPECT_EQ(profile["currentMap"], 2);
     EXPECT_EQ(profile["currentVehicle"], 2);
     EXPECT_EQ(profile["vehiclesOwned"][1]["VehicleName"], "Metro Runner");
@@ -230,6 +235,61 @@ TEST_F(ProgramTest, AlternateShopCaptionsItsControlByOwnership) {
     EXPECT_EQ(r.lastJson("print: Canvas/BuyOrSelectButton ")["caption"], "Buy");
     EXPECT_TRUE(r.has("log: Not bought yet :Metro Runner"));
     EXPECT_EQ(r.lastJson("print: ShopCanves/ExpressTitan ")["active"], true);
+    EXPECT_EQ(r.lines.back(), "scene: MenuScene 0");
+}
+
+// A profile written by the script, a bus with one second of fuel, a wreck, and the way home.
+TEST_F(ProgramTest, EmptyTankAndWreckShowTheirPanelsAndTheMenuButtonLeaves) {
+    const std::string profile =
+        R"({\"PlayerName\":\"player\",\"PlayerMoney\":50,\"currentVehicle\":1,\"currentMap\":1,)"
+        R"(\"vehiclesOwned\":[{\"VehicleName\":\"City Hopper\",\"VehicleId\":1,\"GasCapacity\":1}],)"
+        R"(\"mapsOwned\":[{\"MapName\":\"Harbour Town\",\"MapCodeName\":\"HarbourTown\",\"MapId\":1}]})";
+    ProgramRun r = run("profile set \"" + profile +
+                       "\"\n"
+                       "press Canvas/MainMenu/StartButton\nframes 2\nprint SceneController\n"
+                       "wait 1.1\nprint SceneController\nprint Canvas/TankEmptyPanel\n"
+                       "hit 1000\nprint Canvas/FullDamagePanel\n"
+                       "press Canvas/TankEmptyPanel/MenuButton\nframes 1\nscene\n");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.lastJson("print: SceneController ")["tankEmpty"], true);
+    EXPECT_EQ(r.lastJson("print: SceneController ")["fuelRemaining"], 0.0);
+    EXPECT_EQ(r.lastJson("print: Canvas/TankEmptyPanel ")["active"], true);
+    EXPECT_EQ(r.lastJson("print: Canvas/FullDamagePanel ")["active"], true);
+    EXPECT_TRUE(r.has("log: Full damaged"));
+    EXPECT_TRUE(r.has("scene: MenuScene 0"));
+}
+
+TEST_F(ProgramTest, ProfileSetRefusesWhatIsNoProfileAndLeavesTheFile) {
+    ProgramRun first = run("profile\n");
+    const std::string before = readFile(profilePath());
+    ProgramRun r = run("profile set \"{\\\"PlayerMoney\\\": \\\"lots\\\"}\"\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.indexOf("script: line 1: not a profile: "), std::string::npos);
+    EXPECT_EQ(readFile(profilePath()), before);
+}
+
+// The panels' advertisement buttons: a full tank, a repair, and an ad that cannot show.
+TEST_F(ProgramTest, RewardedAdsRefillAndRepairAndAFailedShowLeavesForTheMenu) {
+    const std::string profile =
+        R"({\"PlayerName\":\"player\",\"PlayerMoney\":50,\"currentVehicle\":1,\"currentMap\":1,)"
+        R"(\"vehiclesOwned\":[{\"VehicleName\":\"City Hopper\",\"VehicleId\":1,\"GasCapacity\":1}],)"
+        R"(\"mapsOwned\":[{\"MapName\":\"Harbour Town\",\"MapCodeName\":\"HarbourTown\",\"MapId\":1}]})";
+    ProgramRun r = run("profile set \"" + profile +
+                       "\"\nframes 2\npress Canvas/MainMenu/StartButton\nframes 2\nwait 1.1\n"
+                       "press Canvas/TankEmptyPanel/AdButton\nframes 2\nprint SceneController\n"
+                       "hit 1000\npress Canvas/FullDamagePanel/AdButton\nframes 2\nprint Canvas/FullDamagePanel\n"
+                       "ads fail\nwait 1\nhit 1000\npress Canvas/FullDamagePanel/AdButton\nframes 3\nscene\n");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.lastJson("print: SceneController ")["tankEmpty"], false);
+    EXPECT_EQ(r.lastJson("print: Canvas/FullDamagePanel ")["active"], false);
+    const std::size_t fuel = r.indexOf("log: FUEL");
+    const std::size_t repair = r.indexOf("log: Damage");
+    const std::size_t refused = r.indexOf("log: No Reard : Damage");
+    ASSERT_NE(fuel, std::string::npos);
+    ASSERT_NE(repair, std::string::npos);
+    ASSERT_NE(refused, std::string::npos);
+    EXPECT_LT(fuel, repair);
+    EXPECT_LT(repair, refused);
     EXPECT_EQ(r.lines.back(), "scene: MenuScene 0");
 }
 

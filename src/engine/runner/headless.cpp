@@ -34,7 +34,7 @@ bool frameTimeUsable(double frameTime) {
     return false;
 }
 
-void setUpServices(const HeadlessOptions& options, bool recordLinksOnly) {
+std::uint64_t setUpServices(const HeadlessOptions& options, bool recordLinksOnly) {
     system::setOpenUrlRecordOnly(recordLinksOnly);
     files::setPersistentDataPath(options.dataDir.empty() ? files::defaultPersistentDataPath() : options.dataDir);
     const std::uint64_t seed = options.seed ? *options.seed : drawSeed();
@@ -49,6 +49,7 @@ void setUpServices(const HeadlessOptions& options, bool recordLinksOnly) {
         log::error("The data folder \"" + dataDir + "\" cannot be written, so progress will not be saved: " +
                    writable.error().message);
     }
+    return seed;
 }
 
 bool contentFolderPresent(const std::string& contentDir) {
@@ -85,8 +86,6 @@ int runHeadless(const HeadlessOptions& options, const CommandSetup& addCommands)
     if (!frameTimeUsable(options.frameTime)) return kExitCannotStart;
     // Before the script: the demo script lives in the content folder, and its absence would hide this.
     if (!contentFolderPresent(options.contentDir)) return kExitCannotStart;
-    setUpServices(options, /*recordLinksOnly=*/true);
-
     const std::string scriptPath =
         options.script.empty() ? files::join(options.contentDir, "demo.play") : options.script;
     auto script = ScriptSource::open(scriptPath);
@@ -94,6 +93,10 @@ int runHeadless(const HeadlessOptions& options, const CommandSetup& addCommands)
         complain(script.error().message);
         return kExitCannotStart;
     }
+    // A recording carries its seed; it must be in place before the first scene draws a number.
+    HeadlessOptions seeded = options;
+    if (!seeded.seed && scriptPath != "-") seeded.seed = recordedSeed(scriptPath);
+    const std::uint64_t seed = setUpServices(seeded, /*recordLinksOnly=*/true);
 
     // The console sink is the contract of a headless run: every entry on standard output.
     struct SinkScope {
@@ -104,6 +107,7 @@ int runHeadless(const HeadlessOptions& options, const CommandSetup& addCommands)
     detail::World world;
     if (!installContent(world, options.contentDir)) return kExitCannotStart;
     Runner runner(world, options.frameTime);
+    runner.setSeed(seed);
     if (addCommands) addCommands(runner);
     runner.startFirstScene();
     return runner.run(script->stream());

@@ -40,7 +40,8 @@ bool frameTimeUsable(double frameTime);
 // The data folder, the seed (drawn and written to standard error when absent) and whether links
 // are only recorded. Removes the temporary files interrupted saves left in the data folder, and
 // logs an error naming the data folder when it cannot be written.
-void setUpServices(const HeadlessOptions& options, bool recordLinksOnly);
+// Gives the seed.
+std::uint64_t setUpServices(const HeadlessOptions& options, bool recordLinksOnly);
 
 // False, saying which folder, when the content folder is not there.
 bool contentFolderPresent(const std::string& contentDir);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <fmt/format.h>
@@ -483,6 +484,87 @@ Result<void> commandQuit(Runner& runner, const Runner::Args& args) {
     return {};
 }
 
+Result<void> commandSeed(Runner& runner, const Runner::Args& args) {
+    if (auto r = expectArgCount(args, 1, "seed N"); !r) return r;
+    auto seed = parseCount(args[0]);
+    if (!seed) return seed.error();
+    if (*seed != runner.seed()) {
+        return makeError("this play was recorded with seed " + args[0] + " but the run has seed " +
+                         std::to_string(runner.seed()) + "; run the script file itself, or pass --seed " + args[0]);
+    }
+    return {};
+}
+
+Result<void> commandFrame(Runner& runner, const Runner::Args& args) {
+    if (auto r = expectArgCount(args, 1, "frame SECONDS"); !r) return r;
+    auto seconds = parseNumber(args[0]);
+    if (!seconds) return seconds.error();
+    if (*seconds <= 0.0) return makeError("a frame lasts more than 0 seconds");
+    if (!runner.finished()) runner.world().frame(*seconds);
+    return {};
+}
+
+template <class Widget>
+Result<Ref<Widget>> queuedTarget(Runner& runner, const std::string& path, const char* what) {
+    auto object = runner.resolve(path);
+    if (!object) return object.error();
+    auto* widget = (*object)->getComponent<Widget>();
+    if (!widget) return makeError(inQuotes(path) + " has no " + what);
+    return Ref<Widget>(widget);
+}
+
+Result<void> queueOnField(Runner& runner, const Runner::Args& args, void (InputField::*change)()) {
+    if (auto r = expectArgCount(args, 2, "input focus|blur PATH"); !r) return r;
+    auto field = queuedTarget<InputField>(runner, args[1], "input field");
+    if (!field) return field.error();
+    runner.world().queueInput([target = *field, change] {
+        if (InputField* f = target.get()) (f->*change)();
+    });
+    return {};
+}
+
+Result<void> commandInput(Runner& runner, const Runner::Args& args) {
+    constexpr const char* kUsage = "usage: input press|focus|blur PATH, input text TEXT, input erase or input pause on|off";
+    if (args.empty()) return makeError(kUsage);
+    detail::World& world = runner.world();
+    const std::string& kind = args[0];
+    if (kind == "press") {
+        if (auto r = expectArgCount(args, 2, "input press PATH"); !r) return r;
+        auto button = queuedTarget<Button>(runner, args[1], "button");
+        if (!button) return button.error();
+        world.queueInput([target = *button] {
+            if (Button* b = target.get()) b->press();
+        });
+        return {};
+    }
+    if (kind == "focus") return queueOnField(runner, args, &InputField::focus);
+    if (kind == "blur") return queueOnField(runner, args, &InputField::blur);
+    if (kind == "text") {
+        if (auto r = expectArgCount(args, 2, "input text TEXT"); !r) return r;
+        world.queueInput([&world, typed = args[1]] {
+            if (InputField* field = focusedField(world)) field->setText(field->text() + typed);
+        });
+        return {};
+    }
+    if (kind == "erase") {
+        if (auto r = expectArgCount(args, 1, "input erase"); !r) return r;
+        world.queueInput([&world] {
+            InputField* field = focusedField(world);
+            if (!field || field->text().empty()) return;
+            std::string text = field->text();
+            eraseLastCharacter(text);
+            field->setText(std::move(text));
+        });
+        return {};
+    }
+    if (kind == "pause") {
+        if (args.size() != 2 || (args[1] != "on" && args[1] != "off")) return makeError("usage: input pause on|off");
+        world.setApplicationPaused(args[1] == "on");
+        return {};
+    }
+    return makeError(kUsage);
+}
+
 void writeLine(std::string_view line) {
     std::string out(line);
     out += '\n';
@@ -538,6 +620,49 @@ Result<double> parseNumber(std::string_view text) {
     return x;
 }
 
+std::optional<std::uint64_t> recordedSeed(const std::string& scriptPath) {
+    std::ifstream file(scriptPath);
+    std::string line;
+    while (file && std::getline(file, line)) {
+        auto tokens = tokenize(line);
+        if (!tokens) return std::nullopt;
+        if (tokens->empty()) continue;
+        if (tokens->size() != 2 || tokens->front() != "seed") return std::nullopt;
+        auto seed = parseCount((*tokens)[1]);
+        if (!seed) return std::nullopt;
+        return *seed;
+    }
+    return std::nullopt;
+}
+
+void eraseLastCharacter(std::string& text) {
+    if (text.empty()) return;
+    // Back over continuation bytes to the start of the last character.
+    std::size_t cut = text.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+}
+
+namespace {
+
+// Only a field in the active hierarchy can hold the focus.
+void findFocused(SceneObject& object, InputField*& found) {
+    if (found || !object.activeSelf()) return;
+    if (auto* field = object.getComponent<InputField>(); field && field->isFocused()) {
+        found = field;
+        return;
+    }
+    for (SceneObject* child : object.children()) findFocused(*child, found);
+}
+
+}  // namespace
+
+InputField* focusedField(const detail::World& world) {
+    InputField* found = nullptr;
+    for (SceneObject* root : world.roots()) findFocused(*root, found);
+    return found;
+}
+
 // ---- Runner ----
 
 Runner::Runner(detail::World& world, double frameTime) : world_(world), frameTime_(frameTime), output_(writeLine) {
@@ -562,6 +687,9 @@ void Runner::addBuiltInCommands() {
     addCommand("inspect", commandInspect);
     addCommand("links", commandLinks);
     addCommand("quit", commandQuit);
+    addCommand("seed", commandSeed);
+    addCommand("frame", commandFrame);
+    addCommand("input", commandInput);
 }
 
 void Runner::addCommand(std::string name, Command command) { commands_[std::move(name)] = std::move(command); }
@@ -623,6 +751,22 @@ Result<SceneObject*> Runner::resolve(std::string_view path) const {
                          " is not a registered type");
     }
     return byNames;
+}
+
+std::string Runner::pathOf(const SceneObject& object, const Component& component) const {
+    std::string path = object.name();
+    for (const SceneObject* up = object.parent(); up; up = up->parent()) path = up->name() + "/" + path;
+    // A name with a slash, or an earlier namesake, would lead elsewhere.
+    if (auto found = findByNames(world_, path); found && *found == &object) return path;
+    const TypeInfo* type = component.type();
+    std::uint64_t index = 0;
+    bool reached = false;
+    visitWorld(world_, [&](SceneObject& each) {
+        if (carries(each, *type)) ++index;
+        reached = &each == &object;
+        return reached;
+    });
+    return type->name + "#" + std::to_string(index);
 }
 
 }  // namespace ve::runner

@@ -43,6 +43,19 @@
 //                          "body", "buttons": the captions in order, "ignorable"), or "modal: none"
 //   quit                   ends the run
 //
+// Recorded play (what the window writes with --record; see docs/runner.md)
+//   seed N                 the seed the recording was made with. A script file whose first
+//                          command is seed N is run with that seed (the run starts seeded before
+//                          the first scene); anywhere else it is an error unless it is the run's seed.
+//   frame SECONDS          runs one frame of that frame time (> 0)
+//   input press PATH       queues a press of the button on PATH for the next frame's input
+//   input focus PATH       phase, or the focus or end of edit of the input field on PATH; unlike
+//   input blur PATH        press and type, no frame is run. The object must exist; whatever its
+//                          state, the input is delivered, as a player's click would be.
+//   input text TEXT        queues TEXT typed at the end of the focused field (if any)
+//   input erase            queues the erasing of the focused field's last character
+//   input pause on|off     the application pauses (the window minimised) or resumes, at once
+//
 // Paths
 //   Name/Child/...         object names from a scene root, the first match in child order at
 //                          each level (inactive objects included)
@@ -60,6 +73,7 @@
 #include <functional>
 #include <istream>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +82,7 @@
 
 #include "engine/world.h"
 #include "platform/result.h"
+#include "platform/widgets.h"
 
 namespace ve::runner {
 
@@ -84,6 +99,14 @@ Result<std::vector<std::string>> tokenize(std::string_view line);
 // Strict readers of command arguments, for the runner's commands and the game's own.
 Result<std::uint64_t> parseCount(std::string_view text);
 Result<double> parseNumber(std::string_view text);
+
+// The seed of a recording: N when the first command of the script file is "seed N".
+std::optional<std::uint64_t> recordedSeed(const std::string& scriptPath);
+
+// Removes the last UTF-8 character of the text, if any.
+void eraseLastCharacter(std::string& text);
+// The input field that has the focus (in the active hierarchy), or null.
+InputField* focusedField(const detail::World& world);
 
 class Runner {
 public:
@@ -132,6 +155,13 @@ public:
     bool finished() const { return finished_ || world_.quitRequested(); }
 
     Result<SceneObject*> resolve(std::string_view path) const;
+    // A path that resolves to this object: its name path, or TYPE#K of the given component's type
+    // when an earlier object of the same names hides it.
+    std::string pathOf(const SceneObject& object, const Component& component) const;
+
+    // The seed the run was started with, which the seed command checks.
+    void setSeed(std::uint64_t seed) { seed_ = seed; }
+    std::uint64_t seed() const { return seed_; }
 
 private:
     void addBuiltInCommands();
@@ -140,6 +170,7 @@ private:
     double frameTime_;
     Output output_;
     bool finished_ = false;
+    std::uint64_t seed_ = 0;
     std::map<std::string, Command, std::less<>> commands_;
     std::vector<PrintState> printStates_;
 };

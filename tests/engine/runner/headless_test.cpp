@@ -80,6 +80,23 @@ TEST_F(HeadlessTest, TheSeedIsAppliedOrDrawnAndShownOnStandardError) {
     EXPECT_TRUE(err.starts_with("seed: ")) << err;
 }
 
+TEST_F(HeadlessTest, ARecordingRunsWithItsOwnSeedFromTheStart) {
+    write("play", "# recorded\nseed 11\nframe 0.02\nquit\n");
+    options.script = path("play");
+    options.seed.reset();
+    random::seed(11);
+    const int expected = random::range(0, 1 << 30);
+
+    EXPECT_EQ(run(), kExitOk);
+    EXPECT_EQ(err, "");  // no seed drawn
+    EXPECT_EQ(random::range(0, 1 << 30), expected);
+
+    // A seed given on the command line wins, and the recording then says it does not fit.
+    options.seed = 12;
+    EXPECT_EQ(run(), kExitScriptError);
+    EXPECT_TRUE(out.starts_with("script: line 2: this play was recorded with seed 11")) << out;
+}
+
 TEST_F(HeadlessTest, WithoutAScriptItPlaysTheDemoOfTheContent) {
     write("content/demo.play", "frames 2\nscene\n");
     EXPECT_EQ(run(), kExitOk);

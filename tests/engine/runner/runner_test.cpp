@@ -594,6 +594,62 @@ TEST_F(WidgetCommandsTest, TypeFocusesTheFieldAndSetsItsText) {
     EXPECT_EQ(field->text(), "Bus 7");
 }
 
+TEST_F(WidgetCommandsTest, RecordedInputIsQueuedForTheFrameThatFollowsWithItsOwnFrameTime) {
+    auto* field = at("Shop/Name")->getComponent<InputField>();
+    const std::uint64_t before = world.frameCount();
+    // Several inputs reach one frame; the frame runs only on the frame line, for that long.
+    EXPECT_EQ(play("input focus Shop/Name\ninput text Bü\ninput text s\ninput erase\ninput erase\n"
+                   "input press Shop/Buy\ninput press Shop/Locked\n"),
+              kExitOk);
+    EXPECT_EQ(world.frameCount(), before);
+    EXPECT_TRUE(lines.empty());
+    const double start = world.unscaledTime();
+    EXPECT_EQ(play("frame 0.25\n"), kExitOk);
+    EXPECT_EQ(world.frameCount(), before + 1);
+    EXPECT_NEAR(world.unscaledTime() - start, 0.25, 1e-9);
+    EXPECT_EQ(field->text(), "B");  // the erase takes the whole two-byte ü
+    EXPECT_EQ(lines.front(), "log: Buy clicked in frame " + std::to_string(before + 1));
+    EXPECT_EQ(play("input blur Shop/Name\nframe 0.01\n"), kExitOk);
+    EXPECT_FALSE(field->isFocused());
+}
+
+TEST_F(WidgetCommandsTest, RecordedPlayThatNoLongerFitsStopsAtItsLine) {
+    runner.setSeed(7);
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"seed 7\nframe 0.1\ninput press Shop/Sell",
+         R"(script: line 3: no object "Shop/Sell": "Shop" has no child named "Sell")"},
+        {"input focus Shop/Buy", R"(script: line 1: "Shop/Buy" has no input field)"},
+        {"input press Shop/Name", R"(script: line 1: "Shop/Name" has no button)"},
+        {"seed 8", "script: line 1: this play was recorded with seed 8 but the run has seed 7; run the script file "
+                   "itself, or pass --seed 8"},
+        {"frame 0", "script: line 1: a frame lasts more than 0 seconds"},
+        {"frame", "script: line 1: usage: frame SECONDS"},
+        {"input jump", "script: line 1: usage: input press|focus|blur PATH, input text TEXT, input erase or input "
+                       "pause on|off"},
+        {"input pause maybe", "script: line 1: usage: input pause on|off"},
+    };
+    for (const Case& c : cases) {
+        lines.clear();
+        EXPECT_EQ(play(c.script), kExitScriptError) << c.script;
+        EXPECT_EQ(lines, Tokens{c.message});
+    }
+}
+
+TEST_F(RunnerTest, PathOfAnObjectResolvesBackToIt) {
+    // "Canvas/Money" finds the first Money, so the inactive second one is named by its type.
+    SceneObject* second = at("Canvas")->children()[2];
+    auto* probe = second->addComponent<Probe>();
+    const std::string path = runner.pathOf(*second, *probe);
+    EXPECT_EQ(path, "RunnerTest::Probe#2");
+    EXPECT_EQ(at(path), second);
+    SceneObject* label = at("Canvas/Panel/Label");
+    EXPECT_EQ(runner.pathOf(*label, *label->getComponent<Probe>()), "Canvas/Panel/Label");
+}
+
 TEST_F(WidgetCommandsTest, PrintAddsTheWidgetStateAfterTheActiveFlags) {
     EXPECT_EQ(play("print Shop/Money\nprint Shop/Buy\nprint Shop/Volume\nprint Shop/Garbled\n"), kExitOk);
     EXPECT_EQ(lines, (Tokens{

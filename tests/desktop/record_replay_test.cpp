@@ -1,0 +1,176 @@
+// A drive played in a real window from events put on SDL's queue, recorded, then replayed
+// headless: the replay must print the same log and leave the same profile, byte for byte.
+// ctest runs it under xvfb-run; without a display it is skipped.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include <SDL.h>
+
+#include "desktop/desktop.h"
+#include "desktop/frontend.h"
+#include "engine/runner/engine_types.h"
+#include "engine/runner/headless.h"
+#include "game_setup.h"
+
+namespace veltra_desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool haveDisplay() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && std::strcmp(driver, "dummy") == 0) return false;
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every file of the data folder by name, with its bytes.
+std::map<std::string, std::string> filesIn(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = readAll(entry.path());
+    }
+    return files;
+}
+
+// What a command prints on standard output.
+std::string outputOf(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+void pushKey(SDL_Keycode key, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+}
+
+void pushClick(float x, float y) {
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = static_cast<Sint32>(x);
+        event.button.y = static_cast<Sint32>(y);
+        SDL_PushEvent(&event);
+    }
+}
+
+// Clicks the centre of the button of that name as the window last laid it out.
+bool clickButton(const Frontend& frontend, const std::string& name) {
+    for (const UiTarget& target : frontend.interface().targets) {
+        const ve::Button* button = target.button.get();
+        if (!button || button->object().name() != name) continue;
+        pushClick(target.rect.x + target.rect.width / 2, target.rect.y + target.rect.height / 2);
+        return true;
+    }
+    return false;
+}
+
+class RecordReplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveDisplay()) GTEST_SKIP() << "needs a display: ctest runs it under xvfb-run";
+        ve::registerEngineTypes();
+        veltra_app::registerGameTypes();
+        root_ = fs::temp_directory_path() / ("veltra-record-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "data");
+    }
+    void TearDown() override {
+        if (!root_.empty()) fs::remove_all(root_);
+    }
+
+    ve::runner::HeadlessOptions optionsFor(const std::string& folder) const {
+        ve::runner::HeadlessOptions options;
+        options.contentDir = VELTRA_TEST_CONTENT;
+        options.dataDir = (root_ / folder).string();
+        return options;
+    }
+
+    fs::path root_;
+};
+
+TEST_F(RecordReplayTest, WindowDriveReplaysHeadlessToTheSameLogAndProfile) {
+    const std::string recording = (root_ / "drive.play").string();
+    ve::runner::HeadlessOptions windowRun = optionsFor("data");
+    windowRun.seed = 4242;
+    WindowOptions window;
+    window.width = 960;
+    window.height = 540;
+    window.record = recording;
+    bool clicked = false;
+    // Start a drive from the menu, pull away and steer, then stop, and a tap of Escape.
+    window.beforeEvents = [&](std::uint64_t frame, const Frontend& frontend) {
+        if (frame == 5) clicked = clickButton(frontend, "StartButton");
+        if (frame == 20) pushKey(SDLK_UP, true);
+        if (frame == 60) pushKey(SDLK_LEFT, true);
+        if (frame == 80) pushKey(SDLK_LEFT, false);
+        if (frame == 110) pushKey(SDLK_UP, false);
+        if (frame == 120) pushKey(SDLK_ESCAPE, true);
+        if (frame == 121) pushKey(SDLK_ESCAPE, false);
+        if (frame == 160) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    };
+    testing::internal::CaptureStdout();
+    const int windowStatus = runDesktop(windowRun, veltra_app::addGameCommands, window);
+    const std::string windowLog = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(windowStatus, ve::runner::kExitOk);
+    ASSERT_TRUE(clicked) << "no StartButton was on screen\n" << windowLog;
+
+    const std::string script = readAll(recording);
+    EXPECT_EQ(script.rfind("seed 4242\n", 0), 0u) << script.substr(0, 200);
+    EXPECT_NE(script.find("input press "), std::string::npos);
+    EXPECT_NE(script.find("key Up down"), std::string::npos);
+
+    // The replay runs the program itself, in the same data folder started afresh, and takes its
+    // seed from the recording.
+    const auto windowFiles = filesIn(root_ / "data");
+    fs::remove_all(root_ / "data");
+    fs::create_directories(root_ / "data");
+    const std::string replayLog = outputOf(std::string(VELTRA_BINARY) + " --headless --content " +
+                                           VELTRA_TEST_CONTENT + " --data-dir " + (root_ / "data").string() +
+                                           " --script " + recording + " 2>/dev/null");
+    EXPECT_EQ(replayLog, windowLog);
+
+    // And it was a drive: the recording ends in the drive's scene.
+    std::ofstream(recording, std::ios::app) << "scene\n";
+    fs::remove_all(root_ / "data");
+    fs::create_directories(root_ / "data");
+    const std::string checked = outputOf(std::string(VELTRA_BINARY) + " --headless --content " + VELTRA_TEST_CONTENT +
+                                         " --data-dir " + (root_ / "data").string() + " --script " + recording +
+                                         " 2>/dev/null");
+    EXPECT_NE(checked.find("scene: HarbourTown"), std::string::npos) << checked;
+    EXPECT_FALSE(windowFiles.empty());
+    EXPECT_EQ(filesIn(root_ / "data"), windowFiles);
+}
+
+}  // namespace
+}  // namespace veltra_desktop
