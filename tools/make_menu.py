@@ -195,20 +195,25 @@ def catalogue_vehicles():
     return entries
 
 
-def bus_picture(color):
-    """A bus seen from the side, filling its rectangle: body, windows, door, wheels."""
+def bus_picture(body_material, sticker_material):
+    """A bus seen from the side, filling its rectangle: body, windows, door, wheels. The body and
+    the sticker panel show the vehicle's materials, so a player's liveries show here as on the map."""
     w, h = SHOWCASE[2], SHOWCASE[3]
     body_w, body_h = 640, 190
     x0, y0 = (w - body_w) / 2, 40
     glass = [0.72, 0.85, 0.95]
     dark = [0.08, 0.08, 0.1]
-    parts = [obj("Body", components=[at(x0, y0, body_w, body_h), image(color)])]
+    parts = [obj("Body", components=[at(x0, y0, body_w, body_h),
+                                     comp("ve::Renderer", {"materials": [body_material]})])]
     for i in range(5):
         parts.append(obj(f"Window{i + 1}", components=[at(x0 + 110 + i * 100, y0 + 24, 84, 64), image(glass)]))
     parts += [
         obj("Windscreen", components=[at(x0 + 18, y0 + 24, 76, 84), image(glass)]),
         obj("Door", components=[at(x0 + 30, y0 + 112, 56, 78), image([0.3, 0.32, 0.36])]),
         obj("Stripe", components=[at(x0, y0 + 120, body_w, 14), image([1, 1, 1, 0.55])]),
+        # Shows nothing until the player picks a sticker: the sticker materials are clear.
+        obj("Sticker", components=[at(x0 + 220, y0 + 100, 280, 80),
+                                   comp("ve::Renderer", {"materials": [sticker_material]})]),
         obj("FrontWheel", components=[at(x0 + 96, y0 + body_h - 26, 64, 64), image(dark)]),
         obj("RearWheel", components=[at(x0 + body_w - 170, y0 + body_h - 26, 64, 64), image(dark)]),
     ]
@@ -222,7 +227,7 @@ def vehicle_row(root_name, root_id, extra_components=()):
     for name, data, body in catalogue_vehicles():
         fields = dict(data)
         cars.append(obj(name, active=False, components=[at(*SHOWCASE), comp("Veltra::VehicleData", fields)],
-                        children=bus_picture(body)))
+                        children=bus_picture(data["BodyMat"], data["StickerMat"])))
     return obj(root_name, id=root_id, components=[comp("ve::Canvas", {"sortOrder": -1}), *extra_components],
                children=cars)
 
@@ -408,6 +413,7 @@ def menu_scene():
             "mapName": cref("mapCostLabel"),
             "mapBuyOrSelectBtn": cref("mapBuyOrSelectBtn"),
             "moneyText": cref("moneyText"),
+            "unaffordableColor": [0.5, 0.53, 0.58],
         }, id=handler), comp("Veltra::ChangeLivery", {"myMat": {"material": "Materials/CityHopperBody"}}, id="livery")]),
         # Counts what the menu spends and pays what is reached; the achievements screen reads it.
         obj("AchievementManager", components=[comp("Veltra::AchievementManager", {

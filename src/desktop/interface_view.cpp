@@ -1,5 +1,7 @@
 #include "desktop/interface_view.h"
 
+#include "platform/render.h"
+
 #include <algorithm>
 
 namespace veltra_desktop {
@@ -78,6 +80,9 @@ private:
             draw.texture = raw->texture();
             out_.draws.push_back(std::move(draw));
         }
+        if (const auto* renderer = object.getComponent<ve::Renderer>(); renderer && renderer->enabled()) {
+            addMaterials(*renderer, rect, inherited);
+        }
         if (auto* minimap = object.getComponent<ve::Minimap>(); minimap && minimap->enabled()) {
             UiDraw draw;
             draw.kind = UiDraw::Kind::Minimap;
@@ -99,6 +104,29 @@ private:
             if (const ve::Text* shown = field->textComponent()) {
                 out_.draws.push_back(textDraw(UiDraw::Kind::Caret, *shown, ve::rectOf(shown->object()), inherited));
             }
+        }
+    }
+
+    // A picture of a vehicle in the interface shows what the map shows: the first material paints
+    // the whole rectangle (its livery untinted, else its colour), the others lay their pictures over
+    // its middle.
+    void addMaterials(const ve::Renderer& renderer, const ve::UiRect& rect, const Inherited& inherited) {
+        constexpr float kOverlay = 0.6f;
+        const auto& materials = renderer.materials();
+        for (std::size_t i = 0; i < materials.size(); ++i) {
+            if (!materials[i]) continue;
+            const auto texture = materials[i]->mainTexture();
+            if (i > 0 && !texture) continue;
+            UiDraw draw;
+            draw.kind = texture ? UiDraw::Kind::Picture : UiDraw::Kind::Fill;
+            draw.texture = texture;
+            draw.colour = withAlpha(texture ? Color{1.0f, 1.0f, 1.0f, 1.0f} : materials[i]->color(), inherited.alpha);
+            draw.rect = rect;
+            if (i > 0) {
+                draw.rect = {rect.x + rect.width * (1.0f - kOverlay) / 2.0f, rect.y + rect.height * (1.0f - kOverlay) / 2.0f,
+                             rect.width * kOverlay, rect.height * kOverlay};
+            }
+            out_.draws.push_back(std::move(draw));
         }
     }
 

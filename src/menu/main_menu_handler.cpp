@@ -100,6 +100,15 @@ void MainMenuHandler::report(Problem problem, const std::string& message) {
     ve::log::error(message, &object());
 }
 
+void MainMenuHandler::showPrice(const ve::Ref<ve::Text>& label, int price, bool affordable) {
+    if (!label) return;
+    auto known = std::find_if(priceColors_.begin(), priceColors_.end(),
+                              [&label](const auto& entry) { return entry.first == label; });
+    if (known == priceColors_.end()) known = priceColors_.insert(priceColors_.end(), {label, label->color()});
+    label->setText(std::to_string(price));
+    label->setColor(affordable ? known->second : unaffordableColor);
+}
+
 int MainMenuHandler::indexForId(int id, std::size_t count, Problem outOfRange, const char* what) {
     if (count == 0) return 0;
     if (id >= 1 && static_cast<std::size_t>(id) <= count) return id - 1;
@@ -180,7 +189,9 @@ void MainMenuHandler::shopUpdateUI() {
     setShown(SelectBtn, owned != nullptr);
     setShown(BuyBtn, owned == nullptr);
     setText(shopVehCost, shown.GetVehicleName());
-    setText(shopVehName, std::to_string(shown.GetVehicleCost()));
+    // A vehicle needs more money than its price; an owned one has nothing left to pay.
+    showPrice(shopVehName, shown.GetVehicleCost(),
+              owned || profile->GetCurrentPlayerMoney() > shown.GetVehicleCost());
     setRating(shopEngineSlider, shown.GetVehicleEngine());
     setRating(shopBrakeSlider, shown.GetVehicleBrakes());
     setRating(shopHandlingSlider, shown.GetVehicleHandling());
@@ -192,8 +203,9 @@ void MainMenuHandler::mapUpdateUI() {
     const MapData* entry = mapAt(currentMapindex);
     if (!profile || !entry) return;
     setText(mapCost, entry->GetMapName());
-    setText(mapName, std::to_string(entry->GetMapCost()));
-    setCaption(mapBuyOrSelectBtn, ownsMap(*profile, entry->GetMapId()) ? "Select" : "Buy");
+    const bool owned = ownsMap(*profile, entry->GetMapId());
+    showPrice(mapName, entry->GetMapCost(), owned || profile->GetCurrentPlayerMoney() >= entry->GetMapCost());
+    setCaption(mapBuyOrSelectBtn, owned ? "Select" : "Buy");
     showMoney();
 }
 
@@ -201,10 +213,11 @@ void MainMenuHandler::garageUpdateUI() {
     Player* profile = player();
     if (!profile) return;
     if (const Vehicle* veh = profile->GetCurrantVehicleData()) {
-        const std::string price = std::to_string(veh->GetVehicleUpdateCost());
-        setText(engineText, price);
-        setText(brakesText, price);
-        setText(handlingText, price);
+        const int price = veh->GetVehicleUpdateCost();
+        const bool affordable = profile->GetCurrentPlayerMoney() >= price;
+        showPrice(engineText, price, affordable);
+        showPrice(brakesText, price, affordable);
+        showPrice(handlingText, price, affordable);
         setRating(garageEngineSlider, veh->GetVehicleEngine());
         setRating(garageBrakeSlider, veh->GetVehicleBrakes());
         setRating(garageHandlingSlider, veh->GetVehicleHandling());
@@ -471,6 +484,7 @@ void MainMenuHandler::describe(ve::TypeBuilder<MainMenuHandler>& t) {
         .field("mapName", &MainMenuHandler::mapName)
         .field("mapBuyOrSelectBtn", &MainMenuHandler::mapBuyOrSelectBtn)
         .field("moneyText", &MainMenuHandler::moneyText)
+        .field("unaffordableColor", &MainMenuHandler::unaffordableColor)
         .operation("selectCurrentCar", &MainMenuHandler::selectCurrentCar)
         .operation("selectCurrentMap", &MainMenuHandler::selectCurrentMap)
         .operation("OnShopNextClicked", &MainMenuHandler::OnShopNextClicked)

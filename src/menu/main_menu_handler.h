@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/catalogue.h"
@@ -89,6 +90,8 @@ private:
     void showNotEnoughMoney();
     void askToBuy(VehicleData& entry);
     void report(Problem problem, const std::string& message);
+    // A price reads in its authored colour while the money covers it, else in unaffordableColor.
+    void showPrice(const ve::Ref<ve::Text>& label, int price, bool affordable);
 
     // Main references.
     ve::Ref<MenuSceneManager> menuSceneManager;
@@ -133,12 +136,15 @@ private:
     ve::Ref<ve::Button> mapBuyOrSelectBtn;
     // Shown on every screen.
     ve::Ref<ve::Text> moneyText;
+    ve::Color unaffordableColor{0.55f, 0.57f, 0.62f, 1.0f};
 
     int currentVehicleindex = 0;
     std::vector<ve::ObjectRef> carList;
     std::vector<ve::ObjectRef> mapList;
     int currentMapindex = 0;
     std::uint8_t reported_ = 0;
+    // The price labels' authored colours, taken before the first price is shown.
+    std::vector<std::pair<ve::Ref<ve::Text>, ve::Color>> priceColors_;
 };
 
 // Money as the menu writes it: 25000 reads "25000/=".

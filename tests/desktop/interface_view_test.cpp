@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/world.h"
+#include "platform/render.h"
 
 namespace veltra_desktop {
 namespace {
@@ -79,6 +80,34 @@ TEST_F(InterfaceViewTest, DrawsInHierarchyOrderAtTheLaidOutRectangles) {
     EXPECT_FLOAT_EQ(frame.draws[1].fontPixels, 20.0f);
     EXPECT_EQ(frame.draws[1].alignment, ve::TextAlignment::MiddleRight);
     EXPECT_EQ(frame.draws[2].rect, (UiRect{0, 0, 400, 300})) << "the window's root is the screen";
+}
+
+TEST_F(InterfaceViewTest, AVehiclePictureShowsItsMaterialsAndLiveries) {
+    auto body = std::make_shared<ve::Material>("Body");
+    body->setColor({0.9f, 0.7f, 0.1f, 1.0f});
+    auto sticker = std::make_shared<ve::Material>("Sticker");
+    at("Bus", {100, 100, 200, 100})->addComponent<ve::Renderer>()->setMaterials({body, sticker});
+
+    // Paint only: the body's colour, and a sticker without a picture draws nothing.
+    UiFrame frame = collect();
+    ASSERT_EQ(frame.draws.size(), 1u);
+    EXPECT_EQ(frame.draws[0].kind, UiDraw::Kind::Fill);
+    EXPECT_FLOAT_EQ(frame.draws[0].colour.r, 0.9f);
+
+    auto picture = std::make_shared<ve::Texture>(2, 2);
+    body->setMainTexture(picture);
+    sticker->setMainTexture(picture);
+    frame = collect();
+    ASSERT_EQ(frame.draws.size(), 2u);
+    EXPECT_EQ(frame.draws[0].kind, UiDraw::Kind::Picture);
+    EXPECT_EQ(frame.draws[0].rect, (UiRect{100, 100, 200, 100}));
+    EXPECT_FLOAT_EQ(frame.draws[0].colour.r, 1.0f) << "a livery shows as picked, untinted";
+    EXPECT_EQ(frame.draws[1].kind, UiDraw::Kind::Picture);
+    const UiRect middle = frame.draws[1].rect;  // the sticker, in the middle 60%
+    EXPECT_NEAR(middle.x, 140, 1e-3);
+    EXPECT_NEAR(middle.y, 120, 1e-3);
+    EXPECT_NEAR(middle.width, 120, 1e-3);
+    EXPECT_NEAR(middle.height, 60, 1e-3);
 }
 
 TEST_F(InterfaceViewTest, GroupsFadeEverythingUnderThemAndAClosingOneTakesNoPresses) {

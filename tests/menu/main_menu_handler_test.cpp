@@ -47,6 +47,25 @@ TEST_F(MenuScreensTest, StartShowsTheCurrentVehicleAndMapWithTheOwnedRecordsStat
     EXPECT_EQ(text(mapCaption), "Buy");
 }
 
+TEST_F(MenuScreensTest, PricesOutOfReachReadInTheMutedColour) {
+    plant(profile(4000));
+    startMenu();
+    const ve::Color authored = shopCost->color();
+    const ve::Color muted{0.55f, 0.57f, 0.62f, 1.0f};
+    handler->OnShopNextClicked();  // 2500: within reach
+    EXPECT_EQ(shopCost->color(), authored);
+    handler->OnShopNextClicked();  // 6000: out of reach
+    EXPECT_EQ(shopCost->color(), muted);
+    handler->OnMapNextClicked();  // exactly the money: a map can be bought with it
+    EXPECT_EQ(mapCostLabel->color(), authored);
+    handler->OnMapNextClicked();
+    EXPECT_EQ(mapCostLabel->color(), muted);
+    EXPECT_EQ(enginePrice->color(), muted);  // 5000 for an upgrade
+    player().AddMoney(1000);
+    handler->onBackClicked();
+    EXPECT_EQ(enginePrice->color(), authored);
+}
+
 TEST_F(MenuScreensTest, PagingWrapsAtBothEndsAndNeverTouchesTheProfile) {
     startMenu();
     const std::string before = readProfile();
