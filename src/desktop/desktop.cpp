@@ -141,6 +141,7 @@ int playByHand(ve::Engine& world, ve::runner::Runner& runner, SDL_Renderer* rend
     // A recording must replay headless, where the simulated services answer at once.
     if (!recorder) holdForThePlayer();
     WindowGallery gallery(options.askForPicturePath);
+    gallery.setRecorder(recorder.get());
     runner.startFirstScene();
     SDL_RenderPresent(renderer);
     FramePacer pacer(kFrameTime);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "desktop/recorder.h"
 #include "platform/gallery.h"
 #include "platform/log.h"
 #include "sdk/gallery.h"
@@ -105,8 +106,13 @@ bool WindowGallery::handleEvent(const SDL_Event& event) {
         ::kill(chooser_, SIGTERM);
         finishChooser(false);
     }
-    (void)ve::sdk::gallery::answer(dropped);
+    answer(dropped);
     return true;
+}
+
+void WindowGallery::answer(std::optional<std::string> path) {
+    if (recorder_) recorder_->command(path ? "pick " + scriptToken(*path) : std::string("pick cancel"));
+    (void)ve::sdk::gallery::answer(std::move(path));
 }
 
 void WindowGallery::poll() {
@@ -138,7 +144,7 @@ void WindowGallery::finishChooser(bool exitedWell) {
     }
     while (!path_.empty() && (path_.back() == '\n' || path_.back() == '\r')) path_.pop_back();
     const bool picked = exitedWell && !path_.empty();
-    if (ve::gallery::isPicking()) (void)ve::sdk::gallery::answer(picked ? std::optional<std::string>(path_) : std::nullopt);
+    if (ve::gallery::isPicking()) answer(picked ? std::optional<std::string>(path_) : std::nullopt);
     path_.clear();
 }
 

@@ -13,6 +13,8 @@
 
 namespace veltra_desktop {
 
+class PlayRecorder;
+
 class WindowGallery {
 public:
     // `prompt` asks the player for a path some other way (an input window of the game); it must
@@ -21,6 +23,10 @@ public:
     ~WindowGallery();
     WindowGallery(const WindowGallery&) = delete;
     WindowGallery& operator=(const WindowGallery&) = delete;
+
+    // Every answer the window gives (a chosen or dropped file, a cancel) is written here too, so a
+    // recorded drive replays the same pick.
+    void setRecorder(PlayRecorder* recorder) { recorder_ = recorder; }
 
     // A dropped file; other events are left alone. True when the event was used.
     bool handleEvent(const SDL_Event& event);
@@ -33,8 +39,10 @@ public:
 private:
     void opened();
     void finishChooser(bool exitedWell);
+    void answer(std::optional<std::string> path);
 
     std::function<void()> prompt_;
+    PlayRecorder* recorder_ = nullptr;
     pid_t chooser_ = -1;
     int output_ = -1;
     std::string path_;

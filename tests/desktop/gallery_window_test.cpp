@@ -1,5 +1,9 @@
 #include "desktop/gallery_window.h"
 
+#include "desktop/recorder.h"
+#include "engine/world.h"
+#include "support/files.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -83,6 +87,24 @@ TEST_F(WindowGalleryTest, ADroppedFileAnswersAnOpenPickOnly) {
     SDL_Event other{};
     other.type = SDL_KEYDOWN;
     EXPECT_FALSE(gallery.handleEvent(other));
+}
+
+TEST_F(WindowGalleryTest, ARecordedDriveKeepsItsPicks) {
+    ScopedPath path(dir.path());
+    ve::Engine world;
+    ve::runner::Runner runner(world);
+    const std::string recording = dir.file("drive.play");
+    auto recorder = PlayRecorder::open(recording, runner);
+    ASSERT_TRUE(recorder.ok()) << recorder.error().message;
+    WindowGallery gallery([] {});
+    gallery.setRecorder(recorder->get());
+
+    pick();
+    SDL_Event dropped = drop("/my pictures/bus.jpg");
+    gallery.handleEvent(dropped);
+    recorder->reset();
+    EXPECT_NE(test::readFile(recording).find("pick \"/my pictures/bus.jpg\"\n"), std::string::npos)
+        << test::readFile(recording);
 }
 
 }  // namespace
