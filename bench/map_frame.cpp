@@ -26,6 +26,7 @@
 #include "platform/random.h"
 #include "platform/traffic.h"
 #include "platform/vehicle.h"
+#include "support/game.h"
 #include "support/ratio.h"
 
 namespace {
@@ -169,14 +170,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     folder() = bench::makeTempFolder();
-    ve::log::setSink({});
-    ve::random::seed(7);
-    ve::files::setPersistentDataPath(folder());
-    ve::registerEngineTypes();
-    ve::registerVehicleTypes();
-    ve::registerTrafficTypes();
-    ve::registerMinimapTypes();
-    Veltra::registerGameTypes();
+    bench::startGame(folder());
     writeContent();
 
     bench::RatioReporter reporter;

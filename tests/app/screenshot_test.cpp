@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/image.h"
 #include "support/temp_dir.h"
+#include "support/colours.h"
 
 namespace {
 
@@ -25,15 +26,7 @@ constexpr Rgba8 kAccent{51, 120, 217, 255};
 constexpr Rgba8 kWindow{33, 36, 43, 255};
 constexpr float kBackdropAlpha = 0.55f;
 
-::testing::AssertionResult near(Rgba8 actual, Rgba8 expected) {
-    auto close = [](int a, int b) { return std::abs(a - b) <= 3; };
-    if (close(actual.r, expected.r) && close(actual.g, expected.g) && close(actual.b, expected.b)) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "got (" << int(actual.r) << ", " << int(actual.g) << ", "
-                                         << int(actual.b) << "), want (" << int(expected.r) << ", "
-                                         << int(expected.g) << ", " << int(expected.b) << ")";
-}
+using test::near;
 
 class ScreenshotTest : public ::testing::Test {
 protected:

@@ -14,6 +14,7 @@
 #include "platform/vehicle.h"
 #include "platform/layout.h"
 #include "platform/widgets.h"
+#include "support/colours.h"
 
 namespace veltra_desktop {
 namespace {
@@ -24,16 +25,7 @@ using ve::Vec3;
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 
-// Within a couple of steps per channel: blending rounds.
-::testing::AssertionResult near(Rgba8 actual, Rgba8 expected) {
-    auto close = [](int a, int b) { return std::abs(a - b) <= 3; };
-    if (close(actual.r, expected.r) && close(actual.g, expected.g) && close(actual.b, expected.b)) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "got (" << int(actual.r) << ", " << int(actual.g) << ", "
-                                         << int(actual.b) << "), want (" << int(expected.r) << ", "
-                                         << int(expected.g) << ", " << int(expected.b) << ")";
-}
+using test::near;
 
 Rgba8 over(Rgba8 top, Rgba8 under) {
     auto mix = [&](int t, int u) { return static_cast<std::uint8_t>((t * top.a + u * (255 - top.a)) / 255); };

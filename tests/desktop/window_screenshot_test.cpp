@@ -12,6 +12,7 @@
 #include "desktop/scene_view.h"
 #include "platform/layout.h"
 #include "platform/widgets.h"
+#include "support/colours.h"
 
 namespace veltra_desktop {
 namespace {
@@ -31,15 +32,7 @@ bool haveDisplay() {
     return display && *display;
 }
 
-::testing::AssertionResult near(Rgba8 actual, Rgba8 expected) {
-    auto close = [](int a, int b) { return std::abs(a - b) <= 3; };
-    if (close(actual.r, expected.r) && close(actual.g, expected.g) && close(actual.b, expected.b)) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "got (" << int(actual.r) << ", " << int(actual.g) << ", "
-                                         << int(actual.b) << "), want (" << int(expected.r) << ", "
-                                         << int(expected.g) << ", " << int(expected.b) << ")";
-}
+using test::near;
 
 Rgba8 opaque(ve::Color c) {
     auto v = [](float f) { return static_cast<std::uint8_t>(std::lround(f * 255.0f)); };
