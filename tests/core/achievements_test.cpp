@@ -245,7 +245,7 @@ TEST(AchievementProfile, TodaysProfileFileStillLoadsAndKeepsItsMembers) {
     for (const auto& [key, value] : written.items()) members.push_back(key);
     EXPECT_EQ(members, (Names{"PlayerName", "PlayerMoney", "currentVehicle", "currentMap", "achievements",
                               "vehiclesOwned", "mapsOwned"}));
-    EXPECT_EQ(written["achievements"], nlohmann::json::array({"First Fare"}));
+    EXPECT_EQ(written["achievements"], nlohmann::ordered_json::array({"First Fare"}));
 }
 
 // ---- Content ----
