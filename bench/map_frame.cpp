@@ -100,12 +100,7 @@ void writeContent() {
     }
     std::ofstream(folder() + "/content/build.json") << build.dump();
 
-    Veltra::Player p;
-    p.SetPlayerName("player");
-    p.SetCurrentVehicle(1);
-    p.SetCurrentMap(1);
-    p.AddToPlayerVehicleList(Veltra::Vehicle("City Hopper", 1, 0, 300, 250, 300, 180, 100));
-    DataSaver::saveData(p, "player");
+    bench::saveStarterProfile();
 }
 
 // A running map of N halts with the bus driving a circle.

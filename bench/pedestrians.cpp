@@ -38,15 +38,6 @@ std::string& folder() {
     return path;
 }
 
-void saveProfile() {
-    Veltra::Player p;
-    p.SetPlayerName("player");
-    p.SetCurrentVehicle(1);
-    p.SetCurrentMap(1);
-    p.AddVehicle(Veltra::Vehicle("City Hopper", 1, 0, 300, 250, 300, 180, 100));
-    DataSaver::saveData(p, "player");
-}
-
 // A map scene with its own pedestrians removed and then `count` wanderers put at random points
 // of its walkways, run for a few seconds so they are spread between idling and walking.
 struct MapWithPedestrians {
@@ -102,7 +93,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     folder() = bench::makeTempFolder();
     bench::startGame(folder());
-    saveProfile();
+    bench::saveStarterProfile();
 
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -17,7 +17,6 @@ std::string LiveryPath(LiveryLayer layer, int vehicleId) {
 }
 
 ve::Result<std::shared_ptr<ve::Texture>> ReadLivery(const std::string& path) {
-    if (!ve::files::fileExists(path)) return ve::makeError(path + " is not a stored image");
     auto bytes = ve::files::readAllBytes(path);
     if (!bytes) return bytes.error();
     auto decoded = ve::decodePng(*bytes);

@@ -6,11 +6,8 @@
 // a 4000x3000 photo for a 1024 limit never exists at full size; whatever is left over (a PNG, or
 // a JPEG larger than eight times the limit) is resized afterwards.
 
-#include <fcntl.h>
 #include <stb/stb_image_resize.h>
-#include <sys/stat.h>
 #include <turbojpeg.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -21,6 +18,7 @@
 #include <fmt/format.h>
 
 #include "engine/services/png_limits.h"
+#include "platform/files.h"
 #include "platform/gallery.h"
 #include "platform/image.h"
 
@@ -253,44 +251,15 @@ Result<Texture> decodePngPhoto(std::span<const std::uint8_t> bytes, int maxSide)
     return fitWithin(std::move(*image), maxSide);
 }
 
-// ---- Files ----
-
 // Far more than any camera writes, far less than a pathological "photo" could ask for.
 constexpr std::size_t kMaxPhotoFileBytes = std::size_t{256} << 20;
-
-// Opened without blocking and checked to be a regular file of a sane size before a byte is read:
-// a picked path may name a FIFO or a device as easily as a photo.
-Result<std::vector<std::uint8_t>> readPhotoFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return makeError(fmt::format("cannot open {}: {}", path, std::strerror(errno)));
-    struct stat info {};
-    std::vector<std::uint8_t> bytes;
-    Result<std::vector<std::uint8_t>> result = makeError("");
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        result = makeError(path + " is not a regular file");
-    } else if (static_cast<std::uint64_t>(info.st_size) > kMaxPhotoFileBytes) {
-        result = makeError(fmt::format("{} is larger than {} MiB", path, kMaxPhotoFileBytes >> 20));
-    } else {
-        bytes.resize(static_cast<std::size_t>(info.st_size));
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            done += static_cast<std::size_t>(got);
-        }
-        bytes.resize(done);
-        result = std::move(bytes);
-    }
-    ::close(fd);
-    return result;
-}
 
 }  // namespace
 
 Result<Texture> gallery::loadImageAtPath(const std::string& path, int maxSize, bool /*markTextureNonReadable*/,
                                          bool /*generateMipmaps*/, bool /*linearColorSpace*/) {
-    auto bytes = readPhotoFile(path);
+    // The reader takes regular files only, so a picked FIFO or device never blocks or runs on.
+    auto bytes = files::readAllBytes(path, kMaxPhotoFileBytes);
     if (!bytes) return bytes.error();
     return decodeImage(*bytes, maxSize);
 }
