@@ -338,6 +338,8 @@ def achievements_screen():
         "summary": cref("achievementSummary"),
     }, id="achievementsScreen")], children=[
         screen("Panel", "achievementsPanel", children=[
+            # The list is wider than the column beside the bus: it covers the bus, so the rows read.
+            obj("Cover", components=[fill(), image(BACKGROUND)]),
             heading("Achievements"),
             label("Summary", "", at(66, 92, 700, 32), 20, color=MUTED, id="achievementSummary"),
             obj("Rows", id="achievementRows", components=[at(64, 140, 1152, 470)]),
