@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <unordered_map>
 
 #include "engine/physics/plane.h"

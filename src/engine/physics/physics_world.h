@@ -2,7 +2,7 @@
 // The per-world physics system: a Box2D world in the ground plane (Box2D's x is our x, Box2D's y
 // is our z, and Box2D's angle is minus our yaw), stepped by the world's frame once per fixed step after every
 // fixedUpdate. Reached as world.extension<PhysicsWorld>(); the physics components join it in
-// their onEnable.
+// their onEnable and hold a link (below) while they are in it.
 //
 // One step, in order:
 //   1. push: transforms the game moved since the last sync (teleports, moved static colliders)
