@@ -131,6 +131,7 @@ private:
     void drawCaret(const UiDraw& draw);
     // Where a text of that size sits in its rectangle, and its texture (null when nothing to draw).
     const CachedText* layoutText(const UiDraw& draw, SDL_FRect& where);
+    const CachedText* fittedText(const std::string& text, int pixels, bool bold, const ve::UiRect& box, int horizontal);
     const CachedText* text(const std::string& text, int pixels, bool bold, int wrapWidth, int align);
     SDL_Texture* picture(const std::shared_ptr<ve::Texture>& texture);
     // Frees the texts and pictures no frame drew since the last call, so a changing gauge does not

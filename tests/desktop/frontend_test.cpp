@@ -198,6 +198,35 @@ TEST_F(FrontendTest, AButtonIsDrawnAtItsRectangleInItsColourWithItsCaption) {
     EXPECT_GT(bright, 10) << "the caption's letters, white by default";
 }
 
+// A text too long for its box is drawn smaller instead of over its neighbours: a sentence whose
+// wrapped lines are taller than the box, and one word wider than it.
+TEST_F(FrontendTest, ATextTooLongForItsBoxIsDrawnSmallerInsideIt) {
+    for (const char* words : {"Your progress could not be saved. Free some space on the disk and try again, please.",
+                              "Supercalifragilisticexpialidocious"}) {
+        SCOPED_TRACE(words);
+        ve::SceneObject* box = button("Box", {0.0f, 0.0f, 0.0f, 0.0f});
+        box->getComponent<ve::RectTransform>()->size = {160, 60};
+        auto* text = box->addComponent<ve::Text>();
+        text->setText(words);
+        text->fontSize = 20;
+
+        const ve::Texture picture = frame();
+        int inside = 0;
+        int outside = 0;
+        for (int y = 200; y < kHeight; ++y) {
+            for (int x = 350; x < kWidth; ++x) {
+                const Rgba8 p = picture.at(x, y);
+                if (p.r < 200 || p.g < 200 || p.b < 200) continue;
+                const bool inBox = x >= 400 && x < 560 && y >= 250 && y < 310;
+                ++(inBox ? inside : outside);
+            }
+        }
+        EXPECT_GT(inside, 20) << "its letters";
+        EXPECT_EQ(outside, 0) << "nothing spills out";
+        box->setActive(false);
+    }
+}
+
 TEST_F(FrontendTest, AClickOnAButtonPressesItInTheNextInputPhase) {
     ve::SceneObject* go = button("Go", {0.2f, 0.4f, 0.8f, 1.0f});
     auto* counter = go->addComponent<Counter>();
