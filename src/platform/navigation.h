@@ -10,6 +10,10 @@
 //
 // Queries and agents plan at once: a destination given in a frame has its path, and its status,
 // before the call returns.
+//
+// Agents keep out of each other's way: each is a disc of its radius, and where agents or obstacles
+// come near, they steer round one another (or wait) and are pushed apart if they touch, and walk
+// on along their paths. An agent with nobody near walks its path exactly.
 
 #include <cstdint>
 #include <vector>
@@ -19,6 +23,10 @@
 #include "platform/reflect.h"
 
 namespace ve {
+
+namespace detail {
+class NavigationWorld;
+}
 
 namespace nav {
 
@@ -60,7 +68,8 @@ enum class NavMeshPathStatus {
 
 // Walks its object along the mesh to a destination, in the per-frame phase, at a constant speed,
 // turning it to face the way it goes. An object moved by something else is walked on from where
-// it was put, along a path planned again from there.
+// it was put, along a path planned again from there. All agents take their frame's step together,
+// in the per-frame phase of the first of them, so the order of their objects does not matter.
 class NavMeshAgent final : public Component {
 public:
     // Plans a path from the object's position. False, with the status PathInvalid and the agent
@@ -82,27 +91,73 @@ public:
     // The areas the agent may walk through.
     int areaMask() const { return areaMask_; }
     void setAreaMask(int mask) { areaMask_ = mask; }
+    // How far others keep from the agent's position (0 to 2; others may come as near as the
+    // sum of the two radii).
+    float radius() const { return radius_; }
+    void setRadius(float radius);
 
     static void describe(TypeBuilder<NavMeshAgent>& t);
 
 protected:
     void update() override;
+    void onEnable() override;
+    void onDisable() override;
 
 private:
+    friend class detail::NavigationWorld;
+    struct Walk {
+        Vec3 at{0.0f};
+        std::size_t next = 0;
+        Vec3 heading{0.0f};
+    };
+
     void plan(Vec3 from);
-    void walk(float distance);
+    Walk walkAlong(Vec3 from, float distance) const;
+    void place(Vec3 at, Vec3 heading);
 
     float speed_ = 1.4f;
     int areaMask_ = nav::kAllAreas;
+    float radius_ = 0.5f;
     Vec3 destination_{0.0f};
     bool hasDestination_ = false;
     NavMeshPathStatus status_ = NavMeshPathStatus::PathComplete;
     std::vector<Vec3> corners_;
     std::size_t next_ = 0;
     Vec3 placed_{0.0f};  // where the agent last put its object
+    // Its place in the navigation world's crowd, kept by the world.
+    int crowdId_ = -1;
+    Vec3 aim_{0.0f};           // where its path takes it in this frame's step
+    Walk aimed_;               // and how far along the path that is
+    bool steeredOff_ = false;  // the last step left its path to keep clear of others
 };
 
-// Registers "ve::NavMeshSurface" and "ve::NavMeshAgent" in the type table.
+// Something agents keep clear of, moving or not, such as a vehicle: a box of the size, about the
+// center, in its object's own axes. Agents steer round it or wait for it to pass; it does not
+// change the mesh or the paths planned on it.
+class NavMeshObstacle final : public Component {
+public:
+    Vec3 size() const { return size_; }
+    void setSize(Vec3 size) { size_ = size; }
+    Vec3 center() const { return center_; }
+    void setCenter(Vec3 center) { center_ = center; }
+
+    static void describe(TypeBuilder<NavMeshObstacle>& t);
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    friend class detail::NavigationWorld;
+
+    Vec3 size_{1.0f};
+    Vec3 center_{0.0f};
+    std::vector<int> crowdIds_;  // kept by the navigation world
+    Vec3 lastPosition_{0.0f};
+    bool seen_ = false;
+};
+
+// Registers "ve::NavMeshSurface", "ve::NavMeshAgent" and "ve::NavMeshObstacle" in the type table.
 void registerNavigationTypes();
 
 }  // namespace ve

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/navigation/crowd.h"
 #include "engine/world.h"
 #include "platform/log.h"
 
@@ -219,9 +220,27 @@ NavPath NavMesh::findPath(Vec3 from, Vec3 to, int areaMask) const {
     return out;
 }
 
+bool NavMesh::clearLine(Vec3 from, Vec3 to, int areaMask) const {
+    const dtQueryFilter filter = filterFor(areaMask);
+    const Vec3 reach(kStandingHeight);
+    dtPolyRef startRef = 0;
+    Vec3 start = from;
+    if (dtStatusFailed(query_->findNearestPoly(&from.x, &reach.x, &filter, &startRef, &start.x)) || startRef == 0) {
+        return true;
+    }
+    float t = 0.0f;
+    Vec3 normal(0.0f);
+    dtPolyRef crossed[64];
+    int crossedCount = 0;
+    if (dtStatusFailed(query_->raycast(startRef, &start.x, &to.x, &filter, &t, &normal.x, crossed, &crossedCount, 64))) {
+        return true;
+    }
+    return t >= 1.0f;  // Detour's "reached the end" is the largest float
+}
+
 // ---- The world's navigation ----
 
-NavigationWorld::NavigationWorld(World&) {}
+NavigationWorld::NavigationWorld(World& world) : world_(world) {}
 
 void NavigationWorld::addSurface(NavMeshSurface& surface) {
     surfaces_.emplace_back(&surface);
@@ -240,6 +259,8 @@ const NavMesh* NavigationWorld::mesh() {
 
 void NavigationWorld::rebuild() {
     dirty_ = false;
+    ++meshBuilds_;
+    crowd_.reset();  // it walks on the old mesh
     mesh_.reset();
     std::vector<NavQuad> quads;
     for (const auto& s : surfaces_) {

@@ -2,6 +2,7 @@
 // The navigation mesh behind platform/navigation.h: Recast builds it from the walkable surfaces,
 // Detour answers the queries on it.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -53,7 +54,11 @@ public:
     };
     std::optional<Nearest> nearest(Vec3 center, Vec3 halfExtents, int areaMask) const;
     NavPath findPath(Vec3 from, Vec3 to, int areaMask) const;
+    // Whether the straight line from `from` to `to` stays on the mesh, in the areas of the mask;
+    // true when `from` is not on the mesh (there is nothing to tell).
+    bool clearLine(Vec3 from, Vec3 to, int areaMask) const;
     int polygonCount() const { return polygons_; }
+    dtNavMesh* detourMesh() const { return mesh_; }
 
 private:
     NavMesh() = default;
@@ -63,10 +68,14 @@ private:
     int polygons_ = 0;
 };
 
-// The world's navigation: its surfaces and the mesh built from them.
+class Crowd;
+
+// The world's navigation: its surfaces and the mesh built from them, its agents and obstacles
+// and the crowd that keeps them apart.
 class NavigationWorld {
 public:
     explicit NavigationWorld(World& world);
+    ~NavigationWorld();
 
     void addSurface(NavMeshSurface& surface);
     void removeSurface(NavMeshSurface& surface);
@@ -77,11 +86,45 @@ public:
     void rebuild();
     std::size_t surfaceCount() const { return surfaces_.size(); }
 
+    void addAgent(NavMeshAgent& agent);
+    void removeAgent(NavMeshAgent& agent);
+    void addObstacle(NavMeshObstacle& obstacle);
+    void removeObstacle(NavMeshObstacle& obstacle);
+    // Moves every agent one frame along its path, keeping them clear of each other and of the
+    // obstacles; the first call of a frame does it, later ones in the same frame do nothing.
+    void stepAgents();
+
 private:
+    void prepare(NavMeshAgent& agent, float dt);
+    void finish(NavMeshAgent& agent);
+    void placeObstacle(NavMeshObstacle& obstacle, float dt);
+    void leaveCrowd(NavMeshAgent& agent);
+    void leaveCrowd(NavMeshObstacle& obstacle);
+    // The crowd for the mesh now, made again (everyone rejoining) when the mesh was rebuilt or
+    // the crowd has no room for everyone.
+    Crowd* crowd();
+
+    World& world_;
     std::vector<Ref<NavMeshSurface>> surfaces_;
     bool dirty_ = false;
     std::unique_ptr<NavMesh> mesh_;
+    std::uint64_t meshBuilds_ = 0;
+
+    std::vector<Ref<NavMeshAgent>> agents_;
+    std::vector<Ref<NavMeshObstacle>> obstacles_;
+    std::unique_ptr<Crowd> crowd_;
+    std::uint64_t crowdFailedBuild_ = 0;  // the mesh build for which no crowd could be made
+    std::uint64_t steppedFrame_ = 0;
 };
+
+// The discs standing in for an obstacle's box: squares along its longer side, each in the disc
+// round it, so no part of the box is outside them.
+struct ObstacleDisc {
+    Vec3 center{0.0f};  // on the box's floor
+    float radius = 0.0f;
+    float height = 0.0f;
+};
+std::vector<ObstacleDisc> discsOf(const NavMeshObstacle& obstacle);
 
 // The corners of a surface's top face.
 NavQuad quadOf(const NavMeshSurface& surface);

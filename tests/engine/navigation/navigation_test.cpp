@@ -185,6 +185,150 @@ TEST_F(NavigationTest, AgentsStandStillWhileTheGameIsPaused) {
     EXPECT_EQ(agent->object().position(), Vec3(-20, 0, 0));
 }
 
+// ---- Agents among others ----
+
+// How near two agents come while the world runs, and where everyone ends.
+struct Encounter {
+    float nearest = INFINITY;
+    std::vector<Vec3> ends;
+};
+
+// Runs the world for the given time, noting the nearest the first agent comes to any of the
+// others; a step called before each frame may move things by hand.
+template <class Step>
+Encounter watch(Engine& world, const std::vector<NavMeshAgent*>& agents, double seconds, Step step) {
+    Encounter e;
+    const auto frames = static_cast<int>(std::lround(seconds / kFrame));
+    for (int f = 0; f < frames; ++f) {
+        step(f);
+        world.frame(kFrame);
+        for (std::size_t i = 1; i < agents.size(); ++i) {
+            e.nearest = std::min(e.nearest, distance(agents[0]->object().position(), agents[i]->object().position()));
+        }
+    }
+    for (const NavMeshAgent* a : agents) e.ends.push_back(a->object().position());
+    return e;
+}
+
+Encounter watch(Engine& world, const std::vector<NavMeshAgent*>& agents, double seconds) {
+    return watch(world, agents, seconds, [](int) {});
+}
+
+// The two radii of 0.5 less what Detour's push apart may leave for a frame.
+constexpr float kApart = 1.0f - 0.05f;
+
+TEST_F(NavigationTest, AgentsMeetingHeadOnInACorridorPassEachOtherAndBothArrive) {
+    // The bridge: 3.4 walkable across once its edges are kept clear.
+    NavMeshAgent* east = agentAt({-9, 0, 0}, 1.4f);
+    NavMeshAgent* west = agentAt({9, 0, 0}, 1.4f);
+    ASSERT_TRUE(east->setDestination({9, 0, 0}));
+    ASSERT_TRUE(west->setDestination({-9, 0, 0}));
+    const Encounter e = watch(world, {east, west}, 20.0);
+    EXPECT_GE(e.nearest, kApart);
+    EXPECT_LT(distance(e.ends[0], {9, 0, 0}), east->radius());
+    EXPECT_LT(distance(e.ends[1], {-9, 0, 0}), west->radius());
+    EXPECT_FALSE(east->hasPath());
+    EXPECT_FALSE(west->hasPath());
+    EXPECT_EQ(east->pathStatus(), NavMeshPathStatus::PathComplete);
+}
+
+TEST_F(NavigationTest, TheSameStartsAndFramesGiveTheSameWalk) {
+    const auto walk = [] {
+        Engine again;
+        registerNavigationTypes();
+        SceneObject* floor = createObject("Floor");
+        floor->setLocalScale({20, 1, 4});
+        floor->addComponent<NavMeshSurface>();
+        std::vector<NavMeshAgent*> agents;
+        for (const float x : {-8.0f, 8.0f, 3.0f}) {
+            SceneObject* o = createObject("Walker");
+            o->setPosition({x, 0, x > 5 ? 0.2f : 0.0f});
+            agents.push_back(o->addComponent<NavMeshAgent>());
+        }
+        agents[0]->setDestination({8, 0, 0});
+        agents[1]->setDestination({-8, 0, 0});
+        std::vector<Vec3> trace;
+        for (int f = 0; f < 600; ++f) {
+            again.frame(kFrame);
+            for (const NavMeshAgent* a : agents) trace.push_back(a->object().position());
+        }
+        return trace;
+    };
+    EXPECT_EQ(walk(), walk());
+}
+
+TEST_F(NavigationTest, AWalkerGoesRoundAStandingAgentInItsWay) {
+    NavMeshAgent* walker = agentAt({-9, 0, 0}, 1.4f);
+    NavMeshAgent* standing = agentAt({0, 0, 0});
+    ASSERT_TRUE(walker->setDestination({9, 0, 0}));
+    const Encounter e = watch(world, {walker, standing}, 20.0);
+    EXPECT_GE(e.nearest, kApart);
+    EXPECT_LT(distance(e.ends[0], {9, 0, 0}), walker->radius());
+    // Given way to, not shoved along.
+    EXPECT_LT(distance(e.ends[1], {0, 0, 0}), 0.5f);
+}
+
+TEST_F(NavigationTest, AWalkerKeepsClearOfAnObstacleStandingOrCrossingItsWay) {
+    // A bus-sized box, 2.4 wide and 4.2 long, on the west square: standing, it covers the
+    // walker's way from one side; moving, it crosses the way as the walker gets there.
+    SceneObject* bus = createObject("Bus");
+    auto* obstacle = bus->addComponent<NavMeshObstacle>();
+    obstacle->setSize({2.4f, 3.0f, 4.2f});
+    obstacle->setCenter({0.0f, 1.5f, 0.0f});
+    // How far the walker's middle is from the box's nearest point, in the ground plane.
+    const auto clearance = [&](const NavMeshAgent& a) {
+        const Vec3 p = a.object().position() - bus->position();
+        const float dx = std::max(std::abs(p.x) - 1.2f, 0.0f);
+        const float dz = std::max(std::abs(p.z) - 2.1f, 0.0f);
+        return std::hypot(dx, dz);
+    };
+    struct Case {
+        const char* name;
+        float busSpeed;  // along z, from z = -12, timed to reach the walker's way as it does
+    };
+    for (const Case& c : {Case{"standing across the way", 0.0f}, Case{"crossing the way", 2.0f}}) {
+        SCOPED_TRACE(c.name);
+        bus->setPosition({-20, 0, c.busSpeed > 0.0f ? -12.0f : 1.5f});
+        NavMeshAgent* walker = agentAt({-28, 0, 0}, 1.4f);
+        ASSERT_TRUE(walker->setDestination({-12, 0, 0}));
+        float nearest = INFINITY;
+        for (int f = 0; f < 20 * 60; ++f) {
+            if (bus->position().z < 12.0f) bus->setPosition(bus->position() + Vec3(0, 0, c.busSpeed * kFrame));
+            world.frame(kFrame);
+            nearest = std::min(nearest, clearance(*walker));
+        }
+        EXPECT_GE(nearest, walker->radius() - 0.05f);
+        EXPECT_LT(distance(walker->object().position(), {-12, 0, 0}), walker->radius());
+        destroy(&walker->object());
+        world.frame(kFrame);
+    }
+}
+
+TEST(NavigationObstacle, ABoxIsCoveredByTheDiscsStandingInForIt) {
+    Engine world;
+    SceneObject* o = createObject("Bus");
+    o->setPosition({5, 1, -3});
+    o->setEulerAngles({0, 90, 0});
+    auto* obstacle = o->addComponent<NavMeshObstacle>();
+    obstacle->setSize({2.4f, 3.0f, 4.2f});
+    const std::vector<detail::ObstacleDisc> discs = detail::discsOf(*obstacle);
+    ASSERT_EQ(discs.size(), 2u);
+    // Every corner of the box is inside a disc, the floor is the box's bottom.
+    for (const Vec3 local : {Vec3(-1.2f, 0, -2.1f), Vec3(1.2f, 0, -2.1f), Vec3(-1.2f, 0, 2.1f), Vec3(1.2f, 0, 2.1f)}) {
+        const Vec3 corner = o->transformPoint(local);
+        bool covered = false;
+        for (const auto& d : discs) covered |= std::hypot(corner.x - d.center.x, corner.z - d.center.z) <= d.radius + 1e-4f;
+        EXPECT_TRUE(covered) << corner.x << ", " << corner.z;
+    }
+    for (const auto& d : discs) {
+        EXPECT_NEAR(d.center.y, -0.5f, 1e-4f);
+        EXPECT_NEAR(d.height, 3.0f, 1e-4f);
+        EXPECT_NEAR(d.center.z, -3.0f, 1e-4f);  // turned: the long side runs along x
+    }
+    obstacle->setSize({0, 0, 0});
+    EXPECT_TRUE(detail::discsOf(*obstacle).empty());
+}
+
 TEST(NavMeshBuild, SurfacesTooNarrowOrNotFiniteAreRefused) {
     const detail::NavQuad thin{{{0, 0, 0}, {0, 0, 10}, {0.4f, 0, 10}, {0.4f, 0, 0}}, 0};
     auto narrow = detail::NavMesh::build({thin});

@@ -1,0 +1,307 @@
+// The agents and obstacles of platform/navigation.h. An agent plans its path on the mesh and
+// works out where the path takes it each frame; the world's crowd then moves all agents at once,
+// bending each one's step round the others and the obstacles. Alone, an agent arrives exactly
+// where its path takes it; one that had to give way walks on towards its path from where it is.
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/navigation/crowd.h"
+#include "engine/navigation/nav_mesh.h"
+#include "engine/world.h"
+#include "platform/log.h"
+#include "platform/navigation.h"
+#include "platform/physics.h"
+#include "platform/time.h"
+
+namespace ve {
+
+using detail::Crowd;
+using detail::NavigationWorld;
+using detail::World;
+
+namespace {
+
+NavigationWorld& navigation() { return World::current().extension<NavigationWorld>(); }
+
+// An agent put back by less than this has not been moved by anyone else.
+constexpr float kMovedByOthers = 1e-3f;
+// A crowd step that ends this near where the path took the agent did not turn it aside.
+constexpr float kOnCourse = 1e-3f;
+// The largest obstacle square that is one disc; bigger boxes are split into squares this size.
+constexpr float kObstacleCell = 2.4f;
+constexpr int kMaxObstacleDiscs = 64;
+
+float distanceXZ(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+Result<void> checkAgentRadius(float value) {
+    if (std::isfinite(value) && value >= 0.0f && value <= Crowd::kMaxRadius) return {};
+    return makeError(fmt::format("the radius {} is outside 0 to {}", value, Crowd::kMaxRadius));
+}
+
+}  // namespace
+
+// ---- Agents ----
+
+bool NavMeshAgent::setDestination(Vec3 target) {
+    destination_ = target;
+    hasDestination_ = true;
+    plan(object().position());
+    return status_ != NavMeshPathStatus::PathInvalid;
+}
+
+void NavMeshAgent::resetPath() {
+    hasDestination_ = false;
+    corners_.clear();
+    next_ = 0;
+}
+
+void NavMeshAgent::setRadius(float radius) { radius_ = std::clamp(std::isfinite(radius) ? radius : 0.0f, 0.0f, Crowd::kMaxRadius); }
+
+void NavMeshAgent::plan(Vec3 from) {
+    const detail::NavMesh* mesh = navigation().mesh();
+    detail::NavPath path;
+    if (mesh) path = mesh->findPath(from, destination_, areaMask_);
+    status_ = path.status;
+    corners_ = std::move(path.corners);
+    // The first corner is where the agent stands.
+    next_ = corners_.empty() ? 0 : 1;
+    placed_ = from;
+}
+
+float NavMeshAgent::remainingDistance() const {
+    float total = 0.0f;
+    Vec3 at = object().position();
+    for (std::size_t i = next_; i < corners_.size(); ++i) {
+        total += distance(at, corners_[i]);
+        at = corners_[i];
+    }
+    return total;
+}
+
+void NavMeshAgent::update() { navigation().stepAgents(); }
+
+void NavMeshAgent::onEnable() { navigation().addAgent(*this); }
+
+void NavMeshAgent::onDisable() { navigation().removeAgent(*this); }
+
+NavMeshAgent::Walk NavMeshAgent::walkAlong(Vec3 from, float budget) const {
+    Walk walk{from, next_, Vec3(0.0f)};
+    if (!(budget > 0.0f)) return walk;
+    while (budget > 0.0f && walk.next < corners_.size()) {
+        const Vec3 toCorner = corners_[walk.next] - walk.at;
+        const float length = glm::length(toCorner);
+        if (length > 1e-6f) walk.heading = toCorner / length;
+        if (length <= budget) {
+            walk.at = corners_[walk.next++];
+            budget -= length;
+        } else {
+            walk.at += walk.heading * budget;
+            budget = 0.0f;
+        }
+    }
+    return walk;
+}
+
+void NavMeshAgent::place(Vec3 at, Vec3 heading) {
+    if (heading.x != 0.0f || heading.z != 0.0f) {
+        object().setPositionAndRotation(at, quatFromEuler({0.0f, glm::degrees(std::atan2(heading.x, heading.z)), 0.0f}));
+    } else {
+        object().setPosition(at);
+    }
+    placed_ = at;
+}
+
+void NavMeshAgent::describe(TypeBuilder<NavMeshAgent>& t) {
+    t.field("speed", &NavMeshAgent::speed_)
+        .field("areaMask", &NavMeshAgent::areaMask_)
+        .field("radius", &NavMeshAgent::radius_, checkAgentRadius);
+}
+
+// ---- Obstacles ----
+
+void NavMeshObstacle::onEnable() { navigation().addObstacle(*this); }
+
+void NavMeshObstacle::onDisable() { navigation().removeObstacle(*this); }
+
+void NavMeshObstacle::describe(TypeBuilder<NavMeshObstacle>& t) {
+    t.field("size", &NavMeshObstacle::size_, physics::checkSize).field("center", &NavMeshObstacle::center_, physics::checkLengths);
+}
+
+namespace detail {
+
+std::vector<ObstacleDisc> discsOf(const NavMeshObstacle& obstacle) {
+    const SceneObject& o = obstacle.object();
+    const Vec3 half = obstacle.size() * 0.5f;
+    const Vec3 middle = o.transformPoint(obstacle.center());
+    // The box's half sides in the world, scale and turn included.
+    const Vec3 alongX = o.transformPoint(obstacle.center() + Vec3(half.x, 0.0f, 0.0f)) - middle;
+    const Vec3 alongZ = o.transformPoint(obstacle.center() + Vec3(0.0f, 0.0f, half.z)) - middle;
+    const Vec3 up = o.transformPoint(obstacle.center() + Vec3(0.0f, half.y, 0.0f)) - middle;
+    const float width = 2.0f * glm::length(alongX);
+    const float depth = 2.0f * glm::length(alongZ);
+    if (!std::isfinite(width) || !std::isfinite(depth) || !std::isfinite(glm::length(up)) ||
+        !std::isfinite(middle.x + middle.y + middle.z) || (width <= 0.0f && depth <= 0.0f)) {
+        return {};
+    }
+    const int columns = std::max(1, static_cast<int>(std::ceil(width / kObstacleCell - 1e-3f)));
+    const int rows = std::max(1, static_cast<int>(std::ceil(depth / kObstacleCell - 1e-3f)));
+    if (columns * rows > kMaxObstacleDiscs) return {};
+    const float radius = 0.5f * std::hypot(width / static_cast<float>(columns), depth / static_cast<float>(rows));
+    const float height = 2.0f * glm::length(up);
+    const Vec3 floor = middle - up;
+    std::vector<ObstacleDisc> discs;
+    for (int c = 0; c < columns; ++c) {
+        for (int r = 0; r < rows; ++r) {
+            // From -1 to 1 across the box, at the middle of each square.
+            const float u = (2.0f * static_cast<float>(c) + 1.0f) / static_cast<float>(columns) - 1.0f;
+            const float v = (2.0f * static_cast<float>(r) + 1.0f) / static_cast<float>(rows) - 1.0f;
+            discs.push_back({floor + alongX * u + alongZ * v, radius, height});
+        }
+    }
+    return discs;
+}
+
+// ---- The world's agents ----
+
+NavigationWorld::~NavigationWorld() = default;
+
+void NavigationWorld::addAgent(NavMeshAgent& agent) { agents_.emplace_back(&agent); }
+
+void NavigationWorld::removeAgent(NavMeshAgent& agent) {
+    leaveCrowd(agent);
+    std::erase_if(agents_, [&](const Ref<NavMeshAgent>& a) { return a.get() == &agent || !a; });
+}
+
+void NavigationWorld::addObstacle(NavMeshObstacle& obstacle) {
+    obstacle.seen_ = false;
+    obstacles_.emplace_back(&obstacle);
+}
+
+void NavigationWorld::removeObstacle(NavMeshObstacle& obstacle) {
+    leaveCrowd(obstacle);
+    std::erase_if(obstacles_, [&](const Ref<NavMeshObstacle>& o) { return o.get() == &obstacle || !o; });
+}
+
+void NavigationWorld::leaveCrowd(NavMeshAgent& agent) {
+    if (crowd_ && agent.crowdId_ >= 0) crowd_->remove(agent.crowdId_);
+    agent.crowdId_ = -1;
+}
+
+void NavigationWorld::leaveCrowd(NavMeshObstacle& obstacle) {
+    for (const int id : obstacle.crowdIds_) {
+        if (crowd_ && id >= 0) crowd_->remove(id);
+    }
+    obstacle.crowdIds_.clear();
+}
+
+Crowd* NavigationWorld::crowd() {
+    const NavMesh* mesh = this->mesh();  // a rebuild drops the crowd
+    if (!mesh) return nullptr;
+    std::size_t needed = agents_.size();
+    for (const auto& o : obstacles_) needed += discsOf(*o).size();
+    if (crowd_ && needed <= static_cast<std::size_t>(crowd_->capacity())) return crowd_.get();
+    if (!crowd_ && crowdFailedBuild_ == meshBuilds_) return nullptr;
+    int capacity = crowd_ ? crowd_->capacity() : 64;
+    while (static_cast<std::size_t>(capacity) < needed) capacity *= 2;
+    crowd_.reset();
+    for (const auto& a : agents_) a->crowdId_ = -1;
+    for (const auto& o : obstacles_) o->crowdIds_.clear();
+    crowd_ = Crowd::make(*mesh, capacity);
+    if (!crowd_) {
+        crowdFailedBuild_ = meshBuilds_;
+        log::error("The navigation crowd could not be set up; agents walk without minding each other");
+    }
+    return crowd_.get();
+}
+
+void NavigationWorld::stepAgents() {
+    if (steppedFrame_ == world_.frameCount()) return;
+    steppedFrame_ = world_.frameCount();
+    const float dt = static_cast<float>(time::deltaTime());
+    if (!(dt > 0.0f)) return;
+    std::erase_if(agents_, [](const Ref<NavMeshAgent>& a) { return !a; });
+    std::erase_if(obstacles_, [](const Ref<NavMeshObstacle>& o) { return !o; });
+    Crowd* crowd = this->crowd();
+    for (const auto& a : agents_) prepare(*a, dt);
+    for (const auto& o : obstacles_) placeObstacle(*o, dt);
+    if (crowd) crowd->step(dt);
+    for (const auto& a : agents_) finish(*a);
+}
+
+void NavigationWorld::prepare(NavMeshAgent& agent, float dt) {
+    const Vec3 at = agent.object().position();
+    if (distance(at, agent.placed_) > kMovedByOthers) {
+        leaveCrowd(agent);  // it joins again where it was put
+        if (agent.hasDestination_ && agent.hasPath()) agent.plan(at);
+        agent.placed_ = at;
+        agent.steeredOff_ = false;
+    } else if (agent.steeredOff_ && agent.hasPath() && mesh_ &&
+               !mesh_->clearLine(at, agent.corners_[agent.next_], agent.areaMask_)) {
+        // Turned aside, it lost sight of the corner it was making for.
+        agent.plan(at);
+    }
+    agent.aimed_ = agent.walkAlong(at, agent.speed_ * dt);
+    if (!crowd_) return;
+    if (agent.crowdId_ < 0) agent.crowdId_ = crowd_->addWalker(at, agent.radius_, agent.areaMask_);
+    if (agent.crowdId_ < 0) return;
+    const Vec3 step = agent.aimed_.at - at;
+    // The crowd put the agent on the mesh, which may be a hair from its object.
+    agent.aim_ = crowd_->position(agent.crowdId_) + step;
+    crowd_->setWish(agent.crowdId_, step / dt, agent.radius_, agent.areaMask_);
+}
+
+void NavigationWorld::finish(NavMeshAgent& agent) {
+    const NavMeshAgent::Walk& walk = agent.aimed_;
+    if (!crowd_ || agent.crowdId_ < 0 || !crowd_->onMesh(agent.crowdId_)) {
+        // Outside the crowd the agent walks its path on its own.
+        if (agent.hasPath()) {
+            agent.next_ = walk.next;
+            agent.place(walk.at, walk.heading);
+        }
+        return;
+    }
+    const Vec3 reached = crowd_->position(agent.crowdId_);
+    agent.steeredOff_ = distanceXZ(reached, agent.aim_) > kOnCourse;
+    if (!agent.steeredOff_) {
+        if (!agent.hasPath()) return;  // standing where it stood
+        agent.next_ = walk.next;
+        agent.place(walk.at, walk.heading);
+        return;
+    }
+    // Turned aside or pushed: the agent stands where the crowd put it, faces the way it went if
+    // it is walking, and counts a corner as reached once it is within its radius of it and can
+    // see the next one.
+    const Vec3 moved = reached - agent.placed_;
+    const bool turns = agent.hasPath() && std::hypot(moved.x, moved.z) > 1e-4f;
+    agent.place(reached, turns ? moved : Vec3(0.0f));
+    const float reach = std::max(agent.radius_, 0.1f);
+    while (agent.hasPath() && distanceXZ(reached, agent.corners_[agent.next_]) <= reach &&
+           (agent.next_ + 1 == agent.corners_.size() ||
+            mesh_->clearLine(reached, agent.corners_[agent.next_ + 1], agent.areaMask_))) {
+        ++agent.next_;
+    }
+}
+
+void NavigationWorld::placeObstacle(NavMeshObstacle& obstacle, float dt) {
+    const std::vector<ObstacleDisc> discs = discsOf(obstacle);
+    const Vec3 at = obstacle.object().position();
+    Vec3 velocity = obstacle.seen_ ? (at - obstacle.lastPosition_) / dt : Vec3(0.0f);
+    velocity.y = 0.0f;
+    obstacle.lastPosition_ = at;
+    obstacle.seen_ = true;
+    if (!crowd_) return;
+    if (obstacle.crowdIds_.size() != discs.size()) {
+        leaveCrowd(obstacle);
+        for (const ObstacleDisc& d : discs) obstacle.crowdIds_.push_back(crowd_->addDisc(d.center, d.radius, d.height));
+    }
+    for (std::size_t i = 0; i < discs.size(); ++i) {
+        if (obstacle.crowdIds_[i] >= 0) crowd_->moveDisc(obstacle.crowdIds_[i], discs[i].center, discs[i].radius, velocity);
+    }
+}
+
+}  // namespace detail
+
+}  // namespace ve
