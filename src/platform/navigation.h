@@ -154,6 +154,7 @@ private:
     Vec3 center_{0.0f};
     std::vector<int> crowdIds_;  // kept by the navigation world
     Vec3 lastPosition_{0.0f};
+    Vec3 velocity_{0.0f};
     bool seen_ = false;
 };
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/navigation/crowd.h"
 #include "engine/navigation/nav_mesh.h"
@@ -33,6 +34,13 @@ constexpr float kOnCourse = 1e-3f;
 // The largest obstacle square that is one disc; bigger boxes are split into squares this size.
 constexpr float kObstacleCell = 2.4f;
 constexpr int kMaxObstacleDiscs = 64;
+// An obstacle slower than this is standing; agents plan a way round it.
+constexpr float kStandingSpeed = 0.2f;
+// How far clear of a standing obstacle the way round it keeps an agent, beyond its radius:
+// clear of the discs that stand in for the box (they reach up to 0.41 of a square's side out).
+constexpr float kRoomRound = 0.6f;
+// How far ahead an agent looks for standing obstacles.
+constexpr float kLookAhead = 8.0f;
 
 float distanceXZ(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -132,37 +140,98 @@ void NavMeshObstacle::describe(TypeBuilder<NavMeshObstacle>& t) {
 
 namespace detail {
 
-std::vector<ObstacleDisc> discsOf(const NavMeshObstacle& obstacle) {
+std::optional<ObstacleBox> boxOf(const NavMeshObstacle& obstacle) {
     const SceneObject& o = obstacle.object();
     const Vec3 half = obstacle.size() * 0.5f;
     const Vec3 middle = o.transformPoint(obstacle.center());
-    // The box's half sides in the world, scale and turn included.
-    const Vec3 alongX = o.transformPoint(obstacle.center() + Vec3(half.x, 0.0f, 0.0f)) - middle;
-    const Vec3 alongZ = o.transformPoint(obstacle.center() + Vec3(0.0f, 0.0f, half.z)) - middle;
     const Vec3 up = o.transformPoint(obstacle.center() + Vec3(0.0f, half.y, 0.0f)) - middle;
-    const float width = 2.0f * glm::length(alongX);
-    const float depth = 2.0f * glm::length(alongZ);
-    if (!std::isfinite(width) || !std::isfinite(depth) || !std::isfinite(glm::length(up)) ||
-        !std::isfinite(middle.x + middle.y + middle.z) || (width <= 0.0f && depth <= 0.0f)) {
-        return {};
-    }
+    ObstacleBox box;
+    box.halfX = o.transformPoint(obstacle.center() + Vec3(half.x, 0.0f, 0.0f)) - middle;
+    box.halfZ = o.transformPoint(obstacle.center() + Vec3(0.0f, 0.0f, half.z)) - middle;
+    box.floor = middle - up;
+    box.height = 2.0f * glm::length(up);
+    const float all = box.floor.x + box.floor.y + box.floor.z + glm::length(box.halfX) + glm::length(box.halfZ) + box.height;
+    if (!std::isfinite(all)) return std::nullopt;
+    return box;
+}
+
+std::vector<ObstacleDisc> discsOf(const NavMeshObstacle& obstacle) {
+    const auto box = boxOf(obstacle);
+    if (!box) return {};
+    const float width = 2.0f * glm::length(box->halfX);
+    const float depth = 2.0f * glm::length(box->halfZ);
+    if (width <= 0.0f && depth <= 0.0f) return {};
+    // A hair under whole squares stays whole: 2.4 is not always 2.4 once turned.
     const int columns = std::max(1, static_cast<int>(std::ceil(width / kObstacleCell - 1e-3f)));
     const int rows = std::max(1, static_cast<int>(std::ceil(depth / kObstacleCell - 1e-3f)));
     if (columns * rows > kMaxObstacleDiscs) return {};
     const float radius = 0.5f * std::hypot(width / static_cast<float>(columns), depth / static_cast<float>(rows));
-    const float height = 2.0f * glm::length(up);
-    const Vec3 floor = middle - up;
     std::vector<ObstacleDisc> discs;
     for (int c = 0; c < columns; ++c) {
         for (int r = 0; r < rows; ++r) {
             // From -1 to 1 across the box, at the middle of each square.
             const float u = (2.0f * static_cast<float>(c) + 1.0f) / static_cast<float>(columns) - 1.0f;
             const float v = (2.0f * static_cast<float>(r) + 1.0f) / static_cast<float>(rows) - 1.0f;
-            discs.push_back({floor + alongX * u + alongZ * v, radius, height});
+            discs.push_back({box->floor + box->halfX * u + box->halfZ * v, radius, box->height});
         }
     }
     return discs;
 }
+
+namespace {
+
+// An obstacle's box seen from above, grown by a margin: points in its own axes, in units.
+struct Footprint {
+    Vec3 middle{0.0f};
+    Vec3 axisX{1.0f, 0.0f, 0.0f};
+    Vec3 axisZ{0.0f, 0.0f, 1.0f};
+    float halfX = 0.0f;
+    float halfZ = 0.0f;
+
+    Footprint(const ObstacleBox& box, float margin) : middle(box.floor) {
+        const auto flat = [](Vec3 v) { return Vec3(v.x, 0.0f, v.z); };
+        const float lx = glm::length(flat(box.halfX));
+        const float lz = glm::length(flat(box.halfZ));
+        if (lx > 1e-6f) axisX = flat(box.halfX) / lx;
+        if (lz > 1e-6f) axisZ = flat(box.halfZ) / lz;
+        halfX = lx + margin;
+        halfZ = lz + margin;
+    }
+
+    glm::vec2 local(Vec3 p) const {
+        const Vec3 d = p - middle;
+        return {d.x * axisX.x + d.z * axisX.z, d.x * axisZ.x + d.z * axisZ.z};
+    }
+    Vec3 world(glm::vec2 p, float y) const {
+        const Vec3 at = middle + axisX * p.x + axisZ * p.y;
+        return {at.x, y, at.z};
+    }
+    bool contains(glm::vec2 p, float shrink) const {
+        return std::abs(p.x) < halfX - shrink && std::abs(p.y) < halfZ - shrink;
+    }
+    // Whether the segment passes through the inside (less shrink on every side).
+    bool crossed(glm::vec2 a, glm::vec2 b, float shrink) const {
+        float enter = 0.0f;
+        float leave = 1.0f;
+        const glm::vec2 d = b - a;
+        const float half[2] = {halfX - shrink, halfZ - shrink};
+        for (int k = 0; k < 2; ++k) {
+            if (std::abs(d[k]) < 1e-9f) {
+                if (std::abs(a[k]) >= half[k]) return false;
+                continue;
+            }
+            float t0 = (-half[k] - a[k]) / d[k];
+            float t1 = (half[k] - a[k]) / d[k];
+            if (t0 > t1) std::swap(t0, t1);
+            enter = std::max(enter, t0);
+            leave = std::min(leave, t1);
+            if (enter >= leave) return false;
+        }
+        return true;
+    }
+};
+
+}  // namespace
 
 // ---- The world's agents ----
 
@@ -225,8 +294,8 @@ void NavigationWorld::stepAgents() {
     std::erase_if(agents_, [](const Ref<NavMeshAgent>& a) { return !a; });
     std::erase_if(obstacles_, [](const Ref<NavMeshObstacle>& o) { return !o; });
     Crowd* crowd = this->crowd();
-    for (const auto& a : agents_) prepare(*a, dt);
     for (const auto& o : obstacles_) placeObstacle(*o, dt);
+    for (const auto& a : agents_) prepare(*a, dt);
     if (crowd) crowd->step(dt);
     for (const auto& a : agents_) finish(*a);
 }
@@ -243,6 +312,7 @@ void NavigationWorld::prepare(NavMeshAgent& agent, float dt) {
         // Turned aside, it lost sight of the corner it was making for.
         agent.plan(at);
     }
+    goRoundStandingObstacles(agent);
     agent.aimed_ = agent.walkAlong(at, agent.speed_ * dt);
     if (!crowd_) return;
     if (agent.crowdId_ < 0) agent.crowdId_ = crowd_->addWalker(at, agent.radius_, agent.areaMask_);
@@ -290,6 +360,7 @@ void NavigationWorld::placeObstacle(NavMeshObstacle& obstacle, float dt) {
     const Vec3 at = obstacle.object().position();
     Vec3 velocity = obstacle.seen_ ? (at - obstacle.lastPosition_) / dt : Vec3(0.0f);
     velocity.y = 0.0f;
+    obstacle.velocity_ = velocity;
     obstacle.lastPosition_ = at;
     obstacle.seen_ = true;
     if (!crowd_) return;
@@ -299,6 +370,46 @@ void NavigationWorld::placeObstacle(NavMeshObstacle& obstacle, float dt) {
     }
     for (std::size_t i = 0; i < discs.size(); ++i) {
         if (obstacle.crowdIds_[i] >= 0) crowd_->moveDisc(obstacle.crowdIds_[i], discs[i].center, discs[i].radius, velocity);
+    }
+}
+
+// Avoidance alone would leave an agent whose way runs into a standing obstacle (a parked bus)
+// pressing against it for ever: the velocities round it all lead into it soon. So an agent whose
+// next stretch of path crosses a standing obstacle takes a corner of the obstacle's box, grown by
+// its radius and some room, for its next corner: the one on the mesh, in sight, that makes the
+// way shortest. If there is none (the obstacle blocks the way from edge to edge) it waits.
+void NavigationWorld::goRoundStandingObstacles(NavMeshAgent& agent) {
+    if (!agent.hasPath() || !mesh_) return;
+    const Vec3 at = agent.object().position();
+    const Vec3 corner = agent.corners_[agent.next_];
+    const float stretch = distanceXZ(at, corner);
+    for (const auto& o : obstacles_) {
+        if (glm::length(o->velocity_) > kStandingSpeed) continue;
+        const auto box = boxOf(*o);
+        if (!box) continue;
+        const Footprint around(*box, agent.radius_ + kRoomRound);
+        // Far boxes wait until the agent comes near.
+        if (distanceXZ(at, around.middle) > std::hypot(around.halfX, around.halfZ) + std::min(stretch, kLookAhead)) continue;
+        const glm::vec2 from = around.local(at);
+        const glm::vec2 to = around.local(corner);
+        if (around.contains(from, 0.0f) || around.contains(to, 0.0f) || !around.crossed(from, to, 1e-3f)) continue;
+        float best = INFINITY;
+        Vec3 bestCorner(0.0f);
+        for (const glm::vec2 c : {glm::vec2(around.halfX, around.halfZ), glm::vec2(-around.halfX, around.halfZ),
+                                  glm::vec2(around.halfX, -around.halfZ), glm::vec2(-around.halfX, -around.halfZ)}) {
+            const Vec3 p = around.world(c, at.y);
+            // The corner it stands at is behind it.
+            if (distanceXZ(at, p) < 0.05f || around.crossed(from, c, 1e-3f)) continue;
+            const float length = distanceXZ(at, p) + distanceXZ(p, corner);
+            if (length < best && mesh_->clearLine(at, p, agent.areaMask_)) {
+                best = length;
+                bestCorner = p;
+            }
+        }
+        if (best < INFINITY) {
+            agent.corners_.insert(agent.corners_.begin() + static_cast<std::ptrdiff_t>(agent.next_), bestCorner);
+        }
+        return;  // one obstacle at a time
     }
 }
 

@@ -14,7 +14,7 @@ constexpr float kWalkerHeight = 2.0f;
 // Agents take the speed asked for at once, as they did before they had neighbours to mind.
 constexpr float kAcceleration = 1000.0f;
 // How many radii away others start to count.
-constexpr float kQueryRadii = 12.0f;
+constexpr float kQueryRadii = 8.0f;
 constexpr float kSeparationWeight = 1.0f;
 constexpr int kAllAreasFilter = 0;
 
@@ -30,12 +30,12 @@ std::unique_ptr<Crowd> Crowd::make(const NavMesh& mesh, int capacity) {
     out->filterMasks_[kAllAreasFilter] = nav::kAllAreas;
     out->filterCount_ = 1;
     out->crowd_->getEditableFilter(kAllAreasFilter)->setIncludeFlags(0xffff);
-    // Detour's "good" avoidance: 45 velocity samples for an agent with someone near.
+    // Detour's "medium" avoidance: 22 velocity samples for an agent with someone near.
     dtObstacleAvoidanceParams avoidance = *out->crowd_->getObstacleAvoidanceParams(0);
     avoidance.velBias = 0.4f;
-    avoidance.adaptiveDivs = 7;
+    avoidance.adaptiveDivs = 5;
     avoidance.adaptiveRings = 2;
-    avoidance.adaptiveDepth = 3;
+    avoidance.adaptiveDepth = 2;
     out->crowd_->setObstacleAvoidanceParams(0, &avoidance);
     return out;
 }

@@ -98,6 +98,7 @@ private:
     void prepare(NavMeshAgent& agent, float dt);
     void finish(NavMeshAgent& agent);
     void placeObstacle(NavMeshObstacle& obstacle, float dt);
+    void goRoundStandingObstacles(NavMeshAgent& agent);
     void leaveCrowd(NavMeshAgent& agent);
     void leaveCrowd(NavMeshObstacle& obstacle);
     // The crowd for the mesh now, made again (everyone rejoining) when the mesh was rebuilt or
@@ -117,8 +118,19 @@ private:
     std::uint64_t steppedFrame_ = 0;
 };
 
-// The discs standing in for an obstacle's box: squares along its longer side, each in the disc
-// round it, so no part of the box is outside them.
+// An obstacle's box in the world: its middle on its floor, and its half sides (the box's own x
+// and z, turned and scaled) and height.
+struct ObstacleBox {
+    Vec3 floor{0.0f};
+    Vec3 halfX{0.0f};
+    Vec3 halfZ{0.0f};
+    float height = 0.0f;
+};
+// Null when the box is not finite.
+std::optional<ObstacleBox> boxOf(const NavMeshObstacle& obstacle);
+
+// The discs standing in for an obstacle's box in the crowd: the box cut into squares of at most
+// 2.4 units, each in the disc round it, so no part of the box is outside them.
 struct ObstacleDisc {
     Vec3 center{0.0f};  // on the box's floor
     float radius = 0.0f;

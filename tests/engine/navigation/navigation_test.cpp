@@ -270,7 +270,7 @@ TEST_F(NavigationTest, AWalkerGoesRoundAStandingAgentInItsWay) {
 
 TEST_F(NavigationTest, AWalkerKeepsClearOfAnObstacleStandingOrCrossingItsWay) {
     // A bus-sized box, 2.4 wide and 4.2 long, on the west square: standing, it covers the
-    // walker's way from one side; moving, it crosses the way as the walker gets there.
+    // walker's way all but dead centre; moving, it crosses the way as the walker gets there.
     SceneObject* bus = createObject("Bus");
     auto* obstacle = bus->addComponent<NavMeshObstacle>();
     obstacle->setSize({2.4f, 3.0f, 4.2f});
@@ -288,7 +288,7 @@ TEST_F(NavigationTest, AWalkerKeepsClearOfAnObstacleStandingOrCrossingItsWay) {
     };
     for (const Case& c : {Case{"standing across the way", 0.0f}, Case{"crossing the way", 2.0f}}) {
         SCOPED_TRACE(c.name);
-        bus->setPosition({-20, 0, c.busSpeed > 0.0f ? -12.0f : 1.5f});
+        bus->setPosition({-20, 0, c.busSpeed > 0.0f ? -12.0f : 0.3f});
         NavMeshAgent* walker = agentAt({-28, 0, 0}, 1.4f);
         ASSERT_TRUE(walker->setDestination({-12, 0, 0}));
         float nearest = INFINITY;
