@@ -100,7 +100,7 @@ void writeContent() {
     }
     std::ofstream(folder() + "/content/build.json") << build.dump();
 
-    bench::saveStarterProfile();
+    test::saveStarterProfile();
 }
 
 // A running map of N halts with the bus driving a circle.

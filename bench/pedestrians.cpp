@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     folder() = bench::makeTempFolder();
     bench::startGame(folder());
-    bench::saveStarterProfile();
+    test::saveStarterProfile();
 
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

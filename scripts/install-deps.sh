@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs the Debian packages the build, the game and the tests need.
+# Installs the Debian packages the build, the game and the tests need; with --play also what only
+# a player at the window uses (the desktop's file chooser for painting the bus with a picture).
 # Idempotent: when every package is present it only asks dpkg and returns.
 set -eu
 
@@ -9,6 +10,11 @@ nlohmann-json3-dev libsimdjson-dev libglm-dev libspng-dev libturbojpeg0-dev libj
 libgtest-dev libgmock-dev libbenchmark-dev librecast-dev
 libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core xvfb xauth
 "
+# Only the window uses it, and the tests never start it, so the test machine goes without.
+PLAY_PACKAGES="zenity"
+if [ "${1:-}" = "--play" ]; then
+    PACKAGES="$PACKAGES $PLAY_PACKAGES"
+fi
 
 missing=""
 for pkg in $PACKAGES; do

@@ -5,7 +5,7 @@
 # demo drive headless and prints it.
 set -eu
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+./scripts/install-deps.sh --play
 jobs="$(nproc 2>/dev/null || echo 2)"
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs" --target veltra

@@ -9,48 +9,12 @@ import json
 import math
 import os
 
+from scene_nodes import comp, cref, obj, ref
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = os.path.join(HERE, "..", "content", "scenes")
 
 ROAD_WIDTH = 12.0
-
-
-def obj(name, position=None, rotation=None, scale=None, components=None, children=None, **extra):
-    node = {"name": name}
-    node.update(extra)
-    transform = {}
-    if position is not None:
-        transform["position"] = position
-    if rotation is not None:
-        transform["rotation"] = rotation
-    if scale is not None:
-        transform["scale"] = scale
-    if transform:
-        node["transform"] = transform
-    if components:
-        node["components"] = components
-    if children:
-        node["children"] = children
-    return node
-
-
-def comp(type_name, fields=None, id=None, enabled=None):
-    c = {"type": type_name}
-    if id:
-        c["id"] = id
-    if enabled is not None:
-        c["enabled"] = enabled
-    if fields:
-        c["fields"] = fields
-    return c
-
-
-def ref(id):
-    return {"object": id}
-
-
-def cref(id):
-    return {"component": id}
 
 
 # ---- The interface: rectangles, looks and the pieces the screens are made of ----

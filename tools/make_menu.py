@@ -8,6 +8,8 @@ readable place. Edit it and run it again:
 import json
 import os
 
+from scene_nodes import comp, cref, obj, ref
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = os.path.join(HERE, "..", "content", "scenes")
 
@@ -33,33 +35,6 @@ SUCCESS = [0.2, 0.62, 0.3]
 DANGER = [0.72, 0.22, 0.2]
 MUTED = [0.72, 0.75, 0.8]
 GAUGE_FILL = [0.95, 0.62, 0.16]
-
-
-def obj(name, components=None, children=None, **extra):
-    node = {"name": name}
-    node.update(extra)
-    if components:
-        node["components"] = components
-    if children:
-        node["children"] = children
-    return node
-
-
-def comp(type_name, fields=None, id=None):
-    c = {"type": type_name}
-    if id:
-        c["id"] = id
-    if fields:
-        c["fields"] = fields
-    return c
-
-
-def ref(id):
-    return {"object": id}
-
-
-def cref(id):
-    return {"component": id}
 
 
 def call(target, operation, **argument):

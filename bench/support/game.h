@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "core/data_saver.h"
-#include "core/player.h"
 #include "engine/runner/engine_types.h"
 #include "game_types.h"
 #include "platform/files.h"
@@ -14,6 +12,7 @@
 #include "platform/random.h"
 #include "platform/traffic.h"
 #include "platform/vehicle.h"
+#include "support/starter_profile.h"
 
 namespace bench {
 
@@ -26,16 +25,6 @@ inline void startGame(const std::string& dataFolder) {
     ve::registerTrafficTypes();
     ve::registerMinimapTypes();
     Veltra::registerGameTypes();
-}
-
-// The profile a first launch makes: the first bus and the first map, no money.
-inline void saveStarterProfile() {
-    Veltra::Player p;
-    p.SetPlayerName("player");
-    p.SetCurrentVehicle(1);
-    p.SetCurrentMap(1);
-    p.AddVehicle(Veltra::Vehicle("City Hopper", 1, 0, 300, 250, 300, 180, 100));
-    DataSaver::saveData(p, Veltra::kProfileFileName);
 }
 
 }  // namespace bench

@@ -23,7 +23,9 @@ template <>
 struct ve::FieldCodec<AchievemenType> {
     static Result<void> read(AchievemenType& out, const nlohmann::json& v, ContentContext& c);
     static void copy(AchievemenType& out, const AchievemenType& in, const CopyMap&) { out = in; }
-    static nlohmann::json inspect(const AchievemenType& v) { return static_cast<int>(v); }
+    static void inspect(const AchievemenType& v, nlohmann::json& out) {
+        FieldCodec<int>::inspect(static_cast<int>(v), out);
+    }
 };
 
 class Achievement : public ve::Asset {

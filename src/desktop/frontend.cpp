@@ -27,6 +27,10 @@ constexpr float kMarkerPixels = 7.0f;
 constexpr int kMinFontPixels = 6;
 constexpr int kMaxFontPixels = 160;
 constexpr float kCaretWidth = 2.0f;
+// Lit for the first half of each period, counted from the last change of the text or the field.
+constexpr double kCaretBlinkSeconds = 1.0;
+// Below this a text that does not fit its box is left to overflow: smaller would not be read.
+constexpr int kSmallestTextPixels = 10;
 
 SDL_Color sdlColour(Rgba8 c) { return {c.r, c.g, c.b, c.a}; }
 
@@ -204,6 +208,7 @@ void Frontend::draw() {
         adCardShown_ = std::move(card);
         mustRedraw_ = true;
     }
+    blinkCaret();
     if (skipUnchanged_ && !mustRedraw_ && shown_ == before) {
         // Nothing new to show, so the texts drawn last time are still in use.
         return;
@@ -310,7 +315,9 @@ void Frontend::drawUi(const UiDraw& item) {
         }
         case UiDraw::Kind::Picture: drawPicture(*item.texture, item.texture, nullptr, item.rect, item.colour); return;
         case UiDraw::Kind::Text: drawText(item); return;
-        case UiDraw::Kind::Caret: drawCaret(item); return;
+        case UiDraw::Kind::Caret:
+            if (caretLit_) drawCaret(item);
+            return;
         case UiDraw::Kind::Minimap: drawMinimap(item); return;
     }
 }
@@ -352,18 +359,33 @@ SDL_Texture* Frontend::picture(const std::shared_ptr<ve::Texture>& texture) {
     return cached.texture;
 }
 
+// A text that does not fit its box is drawn smaller until it does, rather than spilling over what
+// lies beside or below it: a long word is measured against the width, wrapped lines against the
+// height (a single line may stand a little taller than its box, as a caption in a thin bar does).
+const Frontend::CachedText* Frontend::fittedText(const std::string& t, int pixels, bool bold, const ve::UiRect& box,
+                                                 int horizontal) {
+    const int boxWidth = std::max(1, static_cast<int>(box.width));
+    const CachedText* cached = nullptr;
+    for (int size = pixels;; size = std::max(kSmallestTextPixels, size * 7 / 8)) {
+        TTF_Font* font = fonts_ ? fonts_->get(size, bold) : nullptr;
+        if (!font) return cached;
+        int lineWidth = 0;
+        int lineHeight = 0;
+        TTF_SizeUTF8(font, t.c_str(), &lineWidth, &lineHeight);
+        const bool wraps = lineWidth > boxWidth || t.find('\n') != std::string::npos;
+        cached = text(t, size, bold, wraps ? boxWidth : 0, wraps ? horizontal : 0);
+        if (!cached || !cached->texture || size == kSmallestTextPixels) return cached;
+        const bool fitsWidth = cached->width <= boxWidth;
+        const bool fitsHeight = cached->height <= std::max(static_cast<int>(box.height), lineHeight);
+        if (fitsWidth && fitsHeight) return cached;
+    }
+}
+
 const Frontend::CachedText* Frontend::layoutText(const UiDraw& item, SDL_FRect& where) {
+    if (item.text.empty()) return nullptr;
     const int pixels = static_cast<int>(std::lround(item.fontPixels));
-    const bool bold = item.style == ve::FontStyle::Bold;
-    TTF_Font* font = fonts_ ? fonts_->get(pixels, bold) : nullptr;
-    if (!font || item.text.empty()) return nullptr;
-    int lineWidth = 0;
-    int lineHeight = 0;
-    TTF_SizeUTF8(font, item.text.c_str(), &lineWidth, &lineHeight);
-    const int boxWidth = std::max(1, static_cast<int>(item.rect.width));
     const int horizontal = ve::horizontalOf(item.alignment);
-    const bool wraps = lineWidth > boxWidth || item.text.find('\n') != std::string::npos;
-    const CachedText* cached = text(item.text, pixels, bold, wraps ? boxWidth : 0, wraps ? horizontal : 0);
+    const CachedText* cached = fittedText(item.text, pixels, item.style == ve::FontStyle::Bold, item.rect, horizontal);
     if (!cached || !cached->texture) return nullptr;
     const float w = static_cast<float>(cached->width);
     const float h = static_cast<float>(cached->height);
@@ -381,6 +403,25 @@ void Frontend::drawText(const UiDraw& item) {
     SDL_SetTextureColorMod(cached->texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(cached->texture, tint.a);
     SDL_RenderCopyF(renderer_, cached->texture, nullptr, &where);
+}
+
+void Frontend::blinkCaret() {
+    const auto caret = std::find_if(ui_.draws.begin(), ui_.draws.end(),
+                                    [](const UiDraw& d) { return d.kind == UiDraw::Kind::Caret; });
+    const double now = world_.unscaledTime();
+    if (caret == ui_.draws.end()) {
+        caretSeen_.reset();
+        return;
+    }
+    if (caretSeen_ != *caret) {  // typed, erased, moved or newly focused: lit at once
+        caretSeen_ = *caret;
+        caretSince_ = now;
+    }
+    const bool lit = std::fmod(now - caretSince_, kCaretBlinkSeconds) < kCaretBlinkSeconds / 2.0;
+    if (lit != caretLit_) {
+        caretLit_ = lit;
+        mustRedraw_ = true;
+    }
 }
 
 void Frontend::drawCaret(const UiDraw& item) {

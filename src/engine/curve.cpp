@@ -1,6 +1,7 @@
 #include "platform/curve.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace ve {
@@ -50,12 +51,12 @@ Result<void> FieldCodec<AnimationCurve>::read(AnimationCurve& out, const nlohman
     return {};
 }
 
-nlohmann::json FieldCodec<AnimationCurve>::inspect(const AnimationCurve& v) {
+void FieldCodec<AnimationCurve>::inspect(const AnimationCurve& v, nlohmann::json& out) {
     nlohmann::json keys = nlohmann::json::array();
     for (const CurveKey& k : v.keys()) {
         keys.push_back({shownFloat(k.time), shownFloat(k.value), shownFloat(k.inTangent), shownFloat(k.outTangent)});
     }
-    return {{"keys", keys}};
+    out = {{"keys", keys}};
 }
 
 }  // namespace ve

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "platform/events.h"
 #include "platform/image.h"
@@ -33,6 +34,12 @@ const FieldInfo* TypeInfo::field(std::string_view fieldName) const {
     return nullptr;
 }
 
+nlohmann::json FieldInfo::inspect(const void* instance) const {
+    nlohmann::json out;
+    show(instance, out);
+    return out;
+}
+
 const OperationInfo* TypeInfo::operation(std::string_view operationName) const {
     for (const auto& op : operations) {
         if (op.name == operationName) return &op;
@@ -54,6 +61,38 @@ TypeRegistry& types() {
     static TypeRegistry registry;
     return registry;
 }
+
+Result<std::int64_t> wholeNumberWithin(const nlohmann::json& v, std::int64_t min, std::int64_t max) {
+    const bool fits = v.is_number_unsigned()
+                          ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(max) &&
+                                std::cmp_greater_equal(v.get<std::uint64_t>(), min)
+                          : v.is_number_integer() && v.get<std::int64_t>() >= min && v.get<std::int64_t>() <= max;
+    if (!fits) {
+        return makeError("the number " + v.dump() + " is outside the range " + std::to_string(min) + " to " +
+                         std::to_string(max));
+    }
+    return v.is_number_unsigned() ? static_cast<std::int64_t>(v.get<std::uint64_t>()) : v.get<std::int64_t>();
+}
+
+namespace codec {
+
+Result<std::size_t> listSize(const nlohmann::json& v) {
+    if (!v.is_array()) return makeError("expected a list");
+    return v.size();
+}
+
+const nlohmann::json& listItem(const nlohmann::json& list, std::size_t index) { return list[index]; }
+
+void showNull(nlohmann::json& out) { out = nullptr; }
+
+void showEmptyList(nlohmann::json& out) { out = nlohmann::json::array(); }
+
+nlohmann::json& appendItem(nlohmann::json& out) {
+    out.push_back(nullptr);
+    return out.back();
+}
+
+}  // namespace codec
 
 namespace {
 
@@ -88,6 +127,8 @@ Result<void> FieldCodec<bool>::read(bool& out, const nlohmann::json& v, ContentC
     return {};
 }
 
+void FieldCodec<bool>::inspect(const bool& v, nlohmann::json& out) { out = v; }
+
 Result<void> FieldCodec<int>::read(int& out, const nlohmann::json& v, ContentContext&) {
     if (!v.is_number_integer()) return expected("a whole number", v);
     auto n = wholeNumber<int>(v);
@@ -96,10 +137,14 @@ Result<void> FieldCodec<int>::read(int& out, const nlohmann::json& v, ContentCon
     return {};
 }
 
+void FieldCodec<int>::inspect(const int& v, nlohmann::json& out) { out = v; }
+
 Result<void> FieldCodec<float>::read(float& out, const nlohmann::json& v, ContentContext&) {
     if (!v.is_number()) return expected("a number", v);
     return readFloat(out, v);
 }
+
+void FieldCodec<float>::inspect(const float& v, nlohmann::json& out) { out = shownFloat(v); }
 
 Result<void> FieldCodec<double>::read(double& out, const nlohmann::json& v, ContentContext&) {
     if (!v.is_number()) return expected("a number", v);
@@ -107,11 +152,15 @@ Result<void> FieldCodec<double>::read(double& out, const nlohmann::json& v, Cont
     return {};
 }
 
+void FieldCodec<double>::inspect(const double& v, nlohmann::json& out) { out = v; }
+
 Result<void> FieldCodec<std::string>::read(std::string& out, const nlohmann::json& v, ContentContext&) {
     if (!v.is_string()) return expected("a text", v);
     out = v.get<std::string>();
     return {};
 }
+
+void FieldCodec<std::string>::inspect(const std::string& v, nlohmann::json& out) { out = v; }
 
 Result<void> FieldCodec<Vec2>::read(Vec2& out, const nlohmann::json& v, ContentContext&) {
     float xy[2];
@@ -120,11 +169,17 @@ Result<void> FieldCodec<Vec2>::read(Vec2& out, const nlohmann::json& v, ContentC
     return r;
 }
 
+void FieldCodec<Vec2>::inspect(const Vec2& v, nlohmann::json& out) { out = {v.x, v.y}; }
+
 Result<void> FieldCodec<Vec3>::read(Vec3& out, const nlohmann::json& v, ContentContext&) {
     float xyz[3];
     auto r = readFloats(xyz, 3, v, "a list of three numbers");
     if (r) out = Vec3(xyz[0], xyz[1], xyz[2]);
     return r;
+}
+
+void FieldCodec<Vec3>::inspect(const Vec3& v, nlohmann::json& out) {
+    out = {shownFloat(v.x), shownFloat(v.y), shownFloat(v.z)};
 }
 
 Result<void> FieldCodec<Color>::read(Color& out, const nlohmann::json& v, ContentContext&) {
@@ -140,6 +195,10 @@ Result<void> FieldCodec<Color>::read(Color& out, const nlohmann::json& v, Conten
     return {};
 }
 
+void FieldCodec<Color>::inspect(const Color& v, nlohmann::json& out) {
+    out = {shownFloat(v.r), shownFloat(v.g), shownFloat(v.b), shownFloat(v.a)};
+}
+
 Result<void> FieldCodec<ObjectRef>::read(ObjectRef& out, const nlohmann::json& v, ContentContext& c) {
     auto found = c.object(v);
     if (!found) return found.error();
@@ -147,8 +206,8 @@ Result<void> FieldCodec<ObjectRef>::read(ObjectRef& out, const nlohmann::json& v
     return {};
 }
 
-nlohmann::json FieldCodec<ObjectRef>::inspect(const ObjectRef& v) {
-    return v ? nlohmann::json(v->name()) : nlohmann::json(nullptr);
+void FieldCodec<ObjectRef>::inspect(const ObjectRef& v, nlohmann::json& out) {
+    out = v ? nlohmann::json(v->name()) : nlohmann::json(nullptr);
 }
 
 Result<void> FieldCodec<std::shared_ptr<Material>>::read(std::shared_ptr<Material>& out, const nlohmann::json& v,
@@ -159,8 +218,8 @@ Result<void> FieldCodec<std::shared_ptr<Material>>::read(std::shared_ptr<Materia
     return {};
 }
 
-nlohmann::json FieldCodec<std::shared_ptr<Material>>::inspect(const std::shared_ptr<Material>& v) {
-    return v ? nlohmann::json(v->name()) : nlohmann::json(nullptr);
+void FieldCodec<std::shared_ptr<Material>>::inspect(const std::shared_ptr<Material>& v, nlohmann::json& out) {
+    out = v ? nlohmann::json(v->name()) : nlohmann::json(nullptr);
 }
 
 Result<void> FieldCodec<std::shared_ptr<Sprite>>::read(std::shared_ptr<Sprite>& out, const nlohmann::json& v,
@@ -171,8 +230,8 @@ Result<void> FieldCodec<std::shared_ptr<Sprite>>::read(std::shared_ptr<Sprite>& 
     return {};
 }
 
-nlohmann::json FieldCodec<std::shared_ptr<Sprite>>::inspect(const std::shared_ptr<Sprite>& v) {
-    return v ? nlohmann::json(v->name()) : nlohmann::json(nullptr);
+void FieldCodec<std::shared_ptr<Sprite>>::inspect(const std::shared_ptr<Sprite>& v, nlohmann::json& out) {
+    out = v ? nlohmann::json(v->name()) : nlohmann::json(nullptr);
 }
 
 // ---- Events ----

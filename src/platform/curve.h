@@ -3,7 +3,7 @@
 // segments. Authored as {"keys": [[time, value], [time, value, inTangent, outTangent], ...]}, the
 // times rising; tangents left out are 0, which eases in and out of each key.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <vector>
 
 #include "platform/reflect.h"
@@ -38,7 +38,7 @@ template <>
 struct FieldCodec<AnimationCurve> {
     static Result<void> read(AnimationCurve& out, const nlohmann::json& v, ContentContext&);
     static void copy(AnimationCurve& out, const AnimationCurve& in, const CopyMap&) { out = in; }
-    static nlohmann::json inspect(const AnimationCurve& v);
+    static void inspect(const AnimationCurve& v, nlohmann::json& out);
 };
 
 }  // namespace ve

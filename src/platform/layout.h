@@ -136,13 +136,13 @@ template <>
 struct FieldCodec<TextAlignment> {
     static Result<void> read(TextAlignment& out, const nlohmann::json& v, ContentContext&);
     static void copy(TextAlignment& out, const TextAlignment& in, const CopyMap&) { out = in; }
-    static nlohmann::json inspect(const TextAlignment& v);
+    static void inspect(const TextAlignment& v, nlohmann::json& out);
 };
 template <>
 struct FieldCodec<FontStyle> {
     static Result<void> read(FontStyle& out, const nlohmann::json& v, ContentContext&);
     static void copy(FontStyle& out, const FontStyle& in, const CopyMap&) { out = in; }
-    static nlohmann::json inspect(const FontStyle& v);
+    static void inspect(const FontStyle& v, nlohmann::json& out);
 };
 
 // The interface roots, in drawing order.

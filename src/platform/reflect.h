@@ -18,8 +18,8 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <span>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -106,7 +106,11 @@ struct FieldInfo {
     // The instance is the Component* or Asset* of the object, as void*.
     std::function<Result<void>(void* instance, const nlohmann::json& value, ContentContext& context)> read;
     std::function<void(void* copy, const void* original, const CopyMap& map)> copy;
-    std::function<nlohmann::json(const void* instance)> inspect;
+    // Shows the field as JSON in out.
+    std::function<void(const void* instance, nlohmann::json& out)> show;
+
+    // The field as JSON, as the inspect command prints it.
+    nlohmann::json inspect(const void* instance) const;
 };
 
 class TypeInfo {
@@ -131,19 +135,34 @@ public:
 // the double it widens to.
 double shownFloat(float value);
 
+// The range check of wholeNumber: v as a whole number within [min, max], or an error.
+Result<std::int64_t> wholeNumberWithin(const nlohmann::json& v, std::int64_t min, std::int64_t max);
+
 // A JSON whole number as T, or an error when it lies outside T's range (never wrapped).
 template <class T>
 Result<T> wholeNumber(const nlohmann::json& v) {
-    const bool fits = v.is_number_unsigned() ? std::in_range<T>(v.get<std::uint64_t>())
-                                             : v.is_number_integer() && std::in_range<T>(v.get<std::int64_t>());
-    if (!fits) {
-        return makeError("the number " + v.dump() + " is outside the range " +
-                         std::to_string(std::numeric_limits<T>::min()) + " to " +
-                         std::to_string(std::numeric_limits<T>::max()));
-    }
-    return v.is_number_unsigned() ? static_cast<T>(v.get<std::uint64_t>()) : static_cast<T>(v.get<std::int64_t>());
+    static_assert(std::in_range<std::int64_t>(std::numeric_limits<T>::min()) &&
+                  std::in_range<std::int64_t>(std::numeric_limits<T>::max()));
+    auto n = wholeNumberWithin(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+    if (!n) return n.error();
+    return static_cast<T>(*n);
 }
 
+// The steps on JSON values that the codec templates below take. This header sees the JSON type
+// only as declared, so that the many files describing their types need not compile the JSON
+// library; the engine defines these.
+namespace codec {
+// The number of items of a list, or an error when v is no list.
+Result<std::size_t> listSize(const nlohmann::json& v);
+const nlohmann::json& listItem(const nlohmann::json& list, std::size_t index);
+void showNull(nlohmann::json& out);
+void showEmptyList(nlohmann::json& out);
+// Appends a null item to the list out and returns it.
+nlohmann::json& appendItem(nlohmann::json& out);
+}  // namespace codec
+
+// A codec reads an authored value into a field, copies a field of an original into the copy, and
+// shows a field as JSON in `out` (what the inspect command prints).
 template <class T, class = void>
 struct FieldCodec;
 
@@ -151,51 +170,49 @@ template <>
 struct FieldCodec<bool> {
     static Result<void> read(bool& out, const nlohmann::json& v, ContentContext&);
     static void copy(bool& out, const bool& in, const CopyMap&) { out = in; }
-    static nlohmann::json inspect(const bool& v) { return v; }
+    static void inspect(const bool& v, nlohmann::json& out);
 };
 template <>
 struct FieldCodec<int> {
     static Result<void> read(int& out, const nlohmann::json& v, ContentContext&);
     static void copy(int& out, const int& in, const CopyMap&) { out = in; }
-    static nlohmann::json inspect(const int& v) { return v; }
+    static void inspect(const int& v, nlohmann::json& out);
 };
 template <>
 struct FieldCodec<float> {
     static Result<void> read(float& out, const nlohmann::json& v, ContentContext&);
     static void copy(float& out, const float& in, const CopyMap&) { out = in; }
-    static nlohmann::json inspect(const float& v) { return shownFloat(v); }
+    static void inspect(const float& v, nlohmann::json& out);
 };
 template <>
 struct FieldCodec<double> {
     static Result<void> read(double& out, const nlohmann::json& v, ContentContext&);
     static void copy(double& out, const double& in, const CopyMap&) { out = in; }
-    static nlohmann::json inspect(const double& v) { return v; }
+    static void inspect(const double& v, nlohmann::json& out);
 };
 template <>
 struct FieldCodec<std::string> {
     static Result<void> read(std::string& out, const nlohmann::json& v, ContentContext&);
     static void copy(std::string& out, const std::string& in, const CopyMap&) { out = in; }
-    static nlohmann::json inspect(const std::string& v) { return v; }
+    static void inspect(const std::string& v, nlohmann::json& out);
 };
 template <>
 struct FieldCodec<Vec2> {
     static Result<void> read(Vec2& out, const nlohmann::json& v, ContentContext&);
     static void copy(Vec2& out, const Vec2& in, const CopyMap&) { out = in; }
-    static nlohmann::json inspect(const Vec2& v) { return {v.x, v.y}; }
+    static void inspect(const Vec2& v, nlohmann::json& out);
 };
 template <>
 struct FieldCodec<Vec3> {
     static Result<void> read(Vec3& out, const nlohmann::json& v, ContentContext&);
     static void copy(Vec3& out, const Vec3& in, const CopyMap&) { out = in; }
-    static nlohmann::json inspect(const Vec3& v) { return {shownFloat(v.x), shownFloat(v.y), shownFloat(v.z)}; }
+    static void inspect(const Vec3& v, nlohmann::json& out);
 };
 template <>
 struct FieldCodec<Color> {
     static Result<void> read(Color& out, const nlohmann::json& v, ContentContext&);
     static void copy(Color& out, const Color& in, const CopyMap&) { out = in; }
-    static nlohmann::json inspect(const Color& v) {
-        return {shownFloat(v.r), shownFloat(v.g), shownFloat(v.b), shownFloat(v.a)};
-    }
+    static void inspect(const Color& v, nlohmann::json& out);
 };
 
 // Enumerations are authored as their number.
@@ -208,14 +225,14 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         return r;
     }
     static void copy(E& out, const E& in, const CopyMap&) { out = in; }
-    static nlohmann::json inspect(const E& v) { return static_cast<int>(v); }
+    static void inspect(const E& v, nlohmann::json& out) { FieldCodec<int>::inspect(static_cast<int>(v), out); }
 };
 
 template <>
 struct FieldCodec<ObjectRef> {
     static Result<void> read(ObjectRef& out, const nlohmann::json& v, ContentContext& c);
     static void copy(ObjectRef& out, const ObjectRef& in, const CopyMap& m) { out = m.map(in.get()); }
-    static nlohmann::json inspect(const ObjectRef& v);
+    static void inspect(const ObjectRef& v, nlohmann::json& out);
 };
 
 template <class T>
@@ -235,8 +252,12 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static void copy(Ref<T>& out, const Ref<T>& in, const CopyMap& m) {
         out = in.get() ? dynamic_cast<T*>(m.map(static_cast<Component*>(in.get()))) : nullptr;
     }
-    static nlohmann::json inspect(const Ref<T>& v) {
-        return v ? nlohmann::json(v->object().name()) : nlohmann::json(nullptr);
+    static void inspect(const Ref<T>& v, nlohmann::json& out) {
+        if (v) {
+            FieldCodec<std::string>::inspect(v->object().name(), out);
+        } else {
+            codec::showNull(out);
+        }
     }
 };
 
@@ -254,8 +275,12 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, 
         return {};
     }
     static void copy(std::shared_ptr<T>& out, const std::shared_ptr<T>& in, const CopyMap&) { out = in; }
-    static nlohmann::json inspect(const std::shared_ptr<T>& v) {
-        return v ? nlohmann::json(v->assetPath()) : nlohmann::json(nullptr);
+    static void inspect(const std::shared_ptr<T>& v, nlohmann::json& out) {
+        if (v) {
+            FieldCodec<std::string>::inspect(v->assetPath(), out);
+        } else {
+            codec::showNull(out);
+        }
     }
 };
 
@@ -265,7 +290,7 @@ struct FieldCodec<std::shared_ptr<Material>> {
     static void copy(std::shared_ptr<Material>& out, const std::shared_ptr<Material>& in, const CopyMap&) {
         out = in;
     }
-    static nlohmann::json inspect(const std::shared_ptr<Material>& v);
+    static void inspect(const std::shared_ptr<Material>& v, nlohmann::json& out);
 };
 
 template <>
@@ -274,16 +299,17 @@ struct FieldCodec<std::shared_ptr<Sprite>> {
     static void copy(std::shared_ptr<Sprite>& out, const std::shared_ptr<Sprite>& in, const CopyMap&) {
         out = in;
     }
-    static nlohmann::json inspect(const std::shared_ptr<Sprite>& v);
+    static void inspect(const std::shared_ptr<Sprite>& v, nlohmann::json& out);
 };
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static Result<void> read(std::vector<T>& out, const nlohmann::json& v, ContentContext& c) {
-        if (!v.is_array()) return makeError("expected a list");
-        std::vector<T> items(v.size());
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            auto r = FieldCodec<T>::read(items[i], v[i], c);
+        auto size = codec::listSize(v);
+        if (!size) return size.error();
+        std::vector<T> items(*size);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            auto r = FieldCodec<T>::read(items[i], codec::listItem(v, i), c);
             if (!r) return makeError("item " + std::to_string(i) + ": " + r.error().message);
         }
         out = std::move(items);
@@ -294,10 +320,9 @@ struct FieldCodec<std::vector<T>> {
         out.resize(in.size());
         for (std::size_t i = 0; i < in.size(); ++i) FieldCodec<T>::copy(out[i], in[i], m);
     }
-    static nlohmann::json inspect(const std::vector<T>& v) {
-        nlohmann::json a = nlohmann::json::array();
-        for (const auto& item : v) a.push_back(FieldCodec<T>::inspect(item));
-        return a;
+    static void inspect(const std::vector<T>& v, nlohmann::json& out) {
+        codec::showEmptyList(out);
+        for (const auto& item : v) FieldCodec<T>::inspect(item, codec::appendItem(out));
     }
 };
 
@@ -351,7 +376,9 @@ public:
         f.copy = [member](void* copy, const void* original, const CopyMap& map) {
             FieldCodec<F>::copy(self(copy)->*member, self(original)->*member, map);
         };
-        f.inspect = [member](const void* instance) { return FieldCodec<F>::inspect(self(instance)->*member); };
+        f.show = [member](const void* instance, nlohmann::json& out) {
+            FieldCodec<F>::inspect(self(instance)->*member, out);
+        };
         info_.fields.push_back(std::move(f));
         return *this;
     }

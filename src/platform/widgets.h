@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -136,7 +136,7 @@ template <>
 struct FieldCodec<Binding> {
     static Result<void> read(Binding& out, const nlohmann::json& v, ContentContext& c);
     static void copy(Binding& out, const Binding& in, const CopyMap& m);
-    static nlohmann::json inspect(const Binding& v);
+    static void inspect(const Binding& v, nlohmann::json& out);
 };
 
 // Raw images show a texture of the resource store, authored as {"texture": "<path with extension>"}.
@@ -144,7 +144,7 @@ template <>
 struct FieldCodec<std::shared_ptr<Texture>> {
     static Result<void> read(std::shared_ptr<Texture>& out, const nlohmann::json& v, ContentContext& c);
     static void copy(std::shared_ptr<Texture>& out, const std::shared_ptr<Texture>& in, const CopyMap&) { out = in; }
-    static nlohmann::json inspect(const std::shared_ptr<Texture>& v);
+    static void inspect(const std::shared_ptr<Texture>& v, nlohmann::json& out);
 };
 
 class Button : public Component {

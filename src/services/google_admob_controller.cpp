@@ -1,6 +1,7 @@
 #include "services/google_admob_controller.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "platform/log.h"

@@ -1,5 +1,7 @@
 #include "services/one_signal_manager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/log.h"
 #include "platform/push.h"
 #include "platform/settings.h"

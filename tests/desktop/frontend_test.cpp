@@ -198,6 +198,35 @@ TEST_F(FrontendTest, AButtonIsDrawnAtItsRectangleInItsColourWithItsCaption) {
     EXPECT_GT(bright, 10) << "the caption's letters, white by default";
 }
 
+// A text too long for its box is drawn smaller instead of over its neighbours: a sentence whose
+// wrapped lines are taller than the box, and one word wider than it.
+TEST_F(FrontendTest, ATextTooLongForItsBoxIsDrawnSmallerInsideIt) {
+    for (const char* words : {"Your progress could not be saved. Free some space on the disk and try again, please.",
+                              "Supercalifragilisticexpialidocious"}) {
+        SCOPED_TRACE(words);
+        ve::SceneObject* box = button("Box", {0.0f, 0.0f, 0.0f, 0.0f});
+        box->getComponent<ve::RectTransform>()->size = {160, 60};
+        auto* text = box->addComponent<ve::Text>();
+        text->setText(words);
+        text->fontSize = 20;
+
+        const ve::Texture picture = frame();
+        int inside = 0;
+        int outside = 0;
+        for (int y = 200; y < kHeight; ++y) {
+            for (int x = 350; x < kWidth; ++x) {
+                const Rgba8 p = picture.at(x, y);
+                if (p.r < 200 || p.g < 200 || p.b < 200) continue;
+                const bool inBox = x >= 400 && x < 560 && y >= 250 && y < 310;
+                ++(inBox ? inside : outside);
+            }
+        }
+        EXPECT_GT(inside, 20) << "its letters";
+        EXPECT_EQ(outside, 0) << "nothing spills out";
+        box->setActive(false);
+    }
+}
+
 TEST_F(FrontendTest, AClickOnAButtonPressesItInTheNextInputPhase) {
     ve::SceneObject* go = button("Go", {0.2f, 0.4f, 0.8f, 1.0f});
     auto* counter = go->addComponent<Counter>();
@@ -279,6 +308,46 @@ TEST_F(FrontendTest, AClickFocusesAFieldThatThenTakesTypingUntilAClickElsewhere)
     frontend.handleEvent(mouse(SDL_MOUSEBUTTONUP, 20, 20));
     frame();
     EXPECT_FALSE(field->isFocused());
+}
+
+// The caret of a waiting field blinks, half a second lit and half dark, and lights at once when the
+// text changes, also in a window that skips unchanged frames.
+TEST_F(FrontendTest, TheCaretBlinksWhileTheFieldWaitsAndLightsAtEachChange) {
+    frontend.setSkipUnchangedFrames(true);
+    ve::SceneObject* name = button("Name", {0.1f, 0.1f, 0.1f, 1.0f});
+    name->getComponent<ve::Button>()->setEnabled(false);
+    auto* field = name->addComponent<ve::InputField>();
+    field->setTextComponent(world.createObject("Text", name)->addComponent<ve::Text>());
+    frame();  // laid out, so the click finds the field
+    frontend.handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 500, 290));
+    frontend.handleEvent(mouse(SDL_MOUSEBUTTONUP, 500, 290));
+    frame();
+    ASSERT_TRUE(field->isFocused());
+
+    // The caret and the letters are white on the dark field.
+    auto brightAfterAFrame = [&] {
+        world.frame(kFrameTime);
+        auto picture = capture(target.renderer());
+        int bright = 0;
+        for (int y = 250; picture && y < 330; ++y) {
+            for (int x = 400; x < 600; ++x) bright += picture->at(x, y).r > 200;
+        }
+        return bright;
+    };
+    auto wait = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kFrameTime); ++i) world.frame(kFrameTime);
+    };
+    EXPECT_GT(brightAfterAFrame(), 10) << "lit when focused";
+    wait(0.6);
+    EXPECT_EQ(brightAfterAFrame(), 0) << "dark in the second half second";
+    wait(0.5);
+    EXPECT_GT(brightAfterAFrame(), 10) << "lit again in the next period";
+    wait(0.5);
+    ASSERT_EQ(brightAfterAFrame(), 0);
+    field->setText("A");
+    const int letterAndCaret = brightAfterAFrame();
+    wait(0.6);
+    EXPECT_GT(letterAndCaret, brightAfterAFrame() + 10) << "a change lights it at once";
 }
 
 TEST_F(FrontendTest, AWindowSkipsDrawingFramesThatWouldShowTheSame) {

@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/data_saver.h"
 #include "game_types.h"
-#include "core/player.h"
 #include "engine/content/content.h"
 #include "engine/runner/engine_types.h"
 #include "engine/world.h"
@@ -19,6 +17,7 @@
 #include "platform/traffic.h"
 #include "platform/vehicle.h"
 #include "support/log_capture.h"
+#include "support/starter_profile.h"
 #include "support/temp_dir.h"
 #include "support/world_steps.h"
 #include "world/pedestrians.h"
@@ -36,12 +35,7 @@ protected:
         Veltra::registerGameTypes();
         ve::files::setPersistentDataPath(data.path());
         ve::random::seed(11);
-        Veltra::Player p;
-        p.SetPlayerName("player");
-        p.SetCurrentVehicle(1);
-        p.SetCurrentMap(1);
-        p.AddVehicle(Veltra::Vehicle("City Hopper", 1, 0, 300, 250, 300, 180, 100));
-        DataSaver::saveData(p, "player");
+        test::saveStarterProfile();
         ASSERT_TRUE(ve::content::install(world, VELTRA_TEST_CONTENT));
         world.loadSceneNow(GetParam());
         ASSERT_EQ(world.activeSceneName(), GetParam());

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <span>
 #include <string>
 
@@ -246,7 +247,7 @@ void FieldCodec<Binding>::copy(Binding& out, const Binding& in, const CopyMap& m
     }
 }
 
-json FieldCodec<Binding>::inspect(const Binding& v) {
+void FieldCodec<Binding>::inspect(const Binding& v, json& out) {
     json shown = {{"target", v.target ? json(v.target->object().name()) : json(nullptr)}, {"operation", v.operation}};
     if (v.arg == ArgKind::Text) shown["text"] = v.text;
     if (v.arg == ArgKind::Object) shown["object"] = v.object ? json(v.object->name()) : json(nullptr);
@@ -266,7 +267,7 @@ json FieldCodec<Binding>::inspect(const Binding& v) {
         }
         shown["args"] = list;
     }
-    return shown;
+    out = std::move(shown);
 }
 
 Result<void> FieldCodec<std::shared_ptr<Texture>>::read(std::shared_ptr<Texture>& out, const json& v,
@@ -286,9 +287,12 @@ Result<void> FieldCodec<std::shared_ptr<Texture>>::read(std::shared_ptr<Texture>
     return {};
 }
 
-json FieldCodec<std::shared_ptr<Texture>>::inspect(const std::shared_ptr<Texture>& v) {
-    if (!v) return nullptr;
-    return {{"width", v->width()}, {"height", v->height()}};
+void FieldCodec<std::shared_ptr<Texture>>::inspect(const std::shared_ptr<Texture>& v, json& out) {
+    if (!v) {
+        out = nullptr;
+        return;
+    }
+    out = {{"width", v->width()}, {"height", v->height()}};
 }
 
 }  // namespace ve

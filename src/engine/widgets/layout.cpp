@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "engine/world.h"
@@ -109,14 +110,14 @@ void CanvasGroup::update() {
 Result<void> FieldCodec<TextAlignment>::read(TextAlignment& out, const nlohmann::json& v, ContentContext&) {
     return readName(out, v, kAlignmentNames);
 }
-nlohmann::json FieldCodec<TextAlignment>::inspect(const TextAlignment& v) {
-    return std::string(kAlignmentNames[static_cast<std::size_t>(v)]);
+void FieldCodec<TextAlignment>::inspect(const TextAlignment& v, nlohmann::json& out) {
+    out = std::string(kAlignmentNames[static_cast<std::size_t>(v)]);
 }
 Result<void> FieldCodec<FontStyle>::read(FontStyle& out, const nlohmann::json& v, ContentContext&) {
     return readName(out, v, kFontStyleNames);
 }
-nlohmann::json FieldCodec<FontStyle>::inspect(const FontStyle& v) {
-    return std::string(kFontStyleNames[static_cast<std::size_t>(v)]);
+void FieldCodec<FontStyle>::inspect(const FontStyle& v, nlohmann::json& out) {
+    out = std::string(kFontStyleNames[static_cast<std::size_t>(v)]);
 }
 
 UiRect placeRect(const RectTransform& layout, const UiRect& parent, float scale) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/authoring.h"
+#include "support/inspected.h"
 
 namespace ve {
 namespace {
@@ -32,7 +33,7 @@ TEST(AnimationCurve, IsReadFromItsKeysAndRefusesAnythingElse) {
                     .ok());
     EXPECT_EQ(read.keys().size(), 3u);
     EXPECT_EQ(read.keys()[1], (CurveKey{0.5f, 1.0f, 2.0f, -2.0f}));
-    EXPECT_EQ(FieldCodec<AnimationCurve>::inspect(read),
+    EXPECT_EQ(::test::inspected(read),
               json::parse(R"({"keys": [[0, 0, 0, 0], [0.5, 1, 2, -2], [1, 0, 0, 0]]})"));
 
     const char* bad[] = {

@@ -137,7 +137,7 @@ struct FieldCodec<test::TestBinding> {
         out.target = m.map(in.target.get());
         out.argument = m.map(in.argument.get());
     }
-    static nlohmann::json inspect(const test::TestBinding& v) { return v.operation; }
+    static void inspect(const test::TestBinding& v, nlohmann::json& out) { out = v.operation; }
 };
 }  // namespace ve
 

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/widgets/widget_fixture.h"
+#include "support/inspected.h"
 
 namespace ve::widgettest {
 namespace {
@@ -235,11 +236,11 @@ TEST_F(ButtonTest, BindingInsideATemplateCopyPointsIntoTheCopy) {
 TEST_F(ButtonTest, BindingInspectsAsTheShapeItIsAuthoredIn) {
     Panel* menu = panel("Menu");
     SceneObject* garage = world.createObject("Garage");
-    EXPECT_EQ(FieldCodec<Binding>::inspect(Binding::withText(menu, "Show", "Town")),
+    EXPECT_EQ(::test::inspected(Binding::withText(menu, "Show", "Town")),
               (json{{"target", "Menu"}, {"operation", "Show"}, {"text", "Town"}}));
-    EXPECT_EQ(FieldCodec<Binding>::inspect(Binding::withObject(menu, "Select", garage)),
+    EXPECT_EQ(::test::inspected(Binding::withObject(menu, "Select", garage)),
               (json{{"target", "Menu"}, {"operation", "Select"}, {"object", "Garage"}}));
-    EXPECT_EQ(FieldCodec<Binding>::inspect(Binding::call(nullptr, "Open")),
+    EXPECT_EQ(::test::inspected(Binding::call(nullptr, "Open")),
               (json{{"target", nullptr}, {"operation", "Open"}}));
 }
 

@@ -8,6 +8,7 @@
 #include "engine/content/store.h"
 #include "engine/widgets/widget_fixture.h"
 #include "platform/files.h"
+#include "support/inspected.h"
 #include "support/temp_dir.h"
 
 namespace ve::widgettest {
@@ -213,7 +214,7 @@ TEST_F(WidgetTest, RawImageTextureIsAuthoredAsAPathOfTheResourceStore) {
     authoring.set(*photo, "texture", {{"texture", "textures/photo.png"}});
     ASSERT_NE(photo->texture(), nullptr);
     EXPECT_EQ(photo->texture()->width(), 2);
-    EXPECT_EQ(FieldCodec<std::shared_ptr<Texture>>::inspect(photo->texture()), (json{{"width", 2}, {"height", 1}}));
+    EXPECT_EQ(::test::inspected(photo->texture()), (json{{"width", 2}, {"height", 1}}));
 
     std::shared_ptr<Texture> untouched = photo->texture();
     for (const json& bad : {json{{"texture", "textures/missing.png"}}, json("textures/photo.png"),
