@@ -27,6 +27,8 @@ constexpr float kMarkerPixels = 7.0f;
 constexpr int kMinFontPixels = 6;
 constexpr int kMaxFontPixels = 160;
 constexpr float kCaretWidth = 2.0f;
+// Lit for the first half of each period, counted from the last change of the text or the field.
+constexpr double kCaretBlinkSeconds = 1.0;
 // Below this a text that does not fit its box is left to overflow: smaller would not be read.
 constexpr int kSmallestTextPixels = 10;
 
@@ -206,6 +208,7 @@ void Frontend::draw() {
         adCardShown_ = std::move(card);
         mustRedraw_ = true;
     }
+    blinkCaret();
     if (skipUnchanged_ && !mustRedraw_ && shown_ == before) {
         // Nothing new to show, so the texts drawn last time are still in use.
         return;
@@ -312,7 +315,9 @@ void Frontend::drawUi(const UiDraw& item) {
         }
         case UiDraw::Kind::Picture: drawPicture(*item.texture, item.texture, nullptr, item.rect, item.colour); return;
         case UiDraw::Kind::Text: drawText(item); return;
-        case UiDraw::Kind::Caret: drawCaret(item); return;
+        case UiDraw::Kind::Caret:
+            if (caretLit_) drawCaret(item);
+            return;
         case UiDraw::Kind::Minimap: drawMinimap(item); return;
     }
 }
@@ -398,6 +403,25 @@ void Frontend::drawText(const UiDraw& item) {
     SDL_SetTextureColorMod(cached->texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(cached->texture, tint.a);
     SDL_RenderCopyF(renderer_, cached->texture, nullptr, &where);
+}
+
+void Frontend::blinkCaret() {
+    const auto caret = std::find_if(ui_.draws.begin(), ui_.draws.end(),
+                                    [](const UiDraw& d) { return d.kind == UiDraw::Kind::Caret; });
+    const double now = world_.unscaledTime();
+    if (caret == ui_.draws.end()) {
+        caretSeen_.reset();
+        return;
+    }
+    if (caretSeen_ != *caret) {  // typed, erased, moved or newly focused: lit at once
+        caretSeen_ = *caret;
+        caretSince_ = now;
+    }
+    const bool lit = std::fmod(now - caretSince_, kCaretBlinkSeconds) < kCaretBlinkSeconds / 2.0;
+    if (lit != caretLit_) {
+        caretLit_ = lit;
+        mustRedraw_ = true;
+    }
 }
 
 void Frontend::drawCaret(const UiDraw& item) {

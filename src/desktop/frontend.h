@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -129,6 +130,7 @@ private:
                      const ve::PixelRect* part, const ve::UiRect& rect, ve::Color colour);
     void drawText(const UiDraw& draw);
     void drawCaret(const UiDraw& draw);
+    void blinkCaret();
     // Where a text of that size sits in its rectangle, and its texture (null when nothing to draw).
     const CachedText* layoutText(const UiDraw& draw, SDL_FRect& where);
     const CachedText* fittedText(const std::string& text, int pixels, bool bold, const ve::UiRect& box, int horizontal);
@@ -169,6 +171,10 @@ private:
     };
     Shown shown_;
     bool mustRedraw_ = true;
+    // The caret shown last and since when (unscaled seconds), so it blinks from its last change.
+    std::optional<UiDraw> caretSeen_;
+    double caretSince_ = 0.0;
+    bool caretLit_ = true;
     AdCard adCard_;
     PlayRecorder* recorder_ = nullptr;
     std::string adCardShown_;

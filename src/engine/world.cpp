@@ -202,6 +202,17 @@ void World::stepPhysics() {
     if (PhysicsWorld* physics = findExtension<PhysicsWorld>()) physics->step(fixedDeltaTime_);
 }
 
+void World::reportContact(Component& component, Contact kind, const Collision& hit) {
+    guarded(component, [&] {
+        switch (kind) {
+            case Contact::TriggerEnter: component.onTriggerEnter(*hit.collider); break;
+            case Contact::TriggerExit: component.onTriggerExit(*hit.collider); break;
+            case Contact::CollisionEnter: component.onCollisionEnter(hit); break;
+            case Contact::CollisionExit: component.onCollisionExit(hit); break;
+        }
+    });
+}
+
 void World::runInput() { runQueued(inputQueue_); }
 
 void World::runUpdates() {

@@ -185,6 +185,12 @@ public:
     void suspendRoutine(Routine::Handle handle, RoutineSlot::Wait wait, double seconds,
                         std::function<bool()> condition, std::uint64_t waitingFor);
 
+    // A touch the physics step found, told to one component (the trigger kinds tell it the other
+    // collider, hit.collider). Only the world calls into a component's code; an exception is logged
+    // against its object and the step goes on.
+    enum class Contact { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
+    static void reportContact(Component& component, Contact kind, const Collision& hit);
+
     std::size_t runningComponentCount() const;
     std::size_t timerCount() const { return timers_.size(); }
     std::size_t routineCount() const { return routineIndex_.size(); }

@@ -27,10 +27,6 @@ class TypeInfo;
 class Collider;
 struct Collision;
 
-namespace detail {
-class PhysicsWorld;
-}
-
 class Component : public Live {
 public:
     Component() = default;
@@ -81,7 +77,6 @@ protected:
 
 private:
     friend class detail::World;
-    friend class detail::PhysicsWorld;  // delivers the trigger and collision reports
     friend class SceneObject;
 
     SceneObject* object_ = nullptr;

@@ -21,7 +21,7 @@
 //
 // Angles: yaw is positive when it turns forward (0, 0, 1) toward +x, in degrees as everywhere.
 
-#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -30,24 +30,14 @@
 #include "platform/reflect.h"
 #include "platform/result.h"
 
-// The ground-plane backend's handles, opaque here.
-class b2Body;
-class b2Fixture;
-
 namespace ve {
 
 namespace detail {
-class PhysicsWorld;
-
-// Where a body was when the transform and the backend last agreed, as seen by each side; a
-// transform that differs from it was moved by game code.
-struct PoseSync {
-    Vec3 position{0.0f};
-    Quat rotation = identityRotation();
-    float planeX = 0.0f;
-    float planeY = 0.0f;
-    float planeAngle = 0.0f;  // radians, the backend's sense
-};
+// What ties a collider or a body to the physics world while it is in it; the engine defines them
+// and reaches them through PhysicsAccess.
+struct ColliderLink;
+struct BodyLink;
+struct PhysicsAccess;
 }  // namespace detail
 
 class Collider;
@@ -94,6 +84,9 @@ Result<void> checkBodyType(BodyType value);
 
 class Collider : public Component {
 public:
+    Collider();
+    ~Collider() override;
+
     bool isTrigger() const { return isTrigger_; }
     void setTrigger(bool trigger);
     // Offset from the object's origin in its own axes; x and z are used.
@@ -105,9 +98,9 @@ public:
     bool compareTag(std::string_view tag) const { return object().compareTag(tag); }
 
     // The body this collider is part of; null for a static collider or one out of the world.
-    Rigidbody* attachedRigidbody() const { return attached_.get(); }
+    Rigidbody* attachedRigidbody() const;
     // In the physics world now (enabled, on an active object, not removed).
-    bool inPhysics() const { return fixture_ != nullptr; }
+    bool inPhysics() const { return link_ != nullptr; }
 
     // The outline in the plane, before the object's scale: a box of width x and depth z, or a circle.
     struct Outline {
@@ -129,17 +122,11 @@ protected:
     }
 
 private:
-    friend class detail::PhysicsWorld;
+    friend struct detail::PhysicsAccess;
 
     bool isTrigger_ = false;
     Vec3 center_{0.0f};
-
-    detail::PhysicsWorld* physics_ = nullptr;
-    b2Fixture* fixture_ = nullptr;
-    b2Body* ownBody_ = nullptr;  // the static body of a collider with no Rigidbody
-    Ref<Rigidbody> attached_;
-    std::uint32_t generation_ = 0;  // counts joins, so a report about an earlier join is dropped
-    detail::PoseSync sync_;
+    std::unique_ptr<detail::ColliderLink> link_;  // exactly while in the physics world
 };
 
 class BoxCollider final : public Collider {
@@ -170,11 +157,14 @@ private:
 
 class Rigidbody final : public Component {
 public:
+    Rigidbody();
+    ~Rigidbody() override;
+
     BodyType bodyType() const { return bodyType_; }
     void setBodyType(BodyType type);
     bool isKinematic() const { return bodyType_ == BodyType::Kinematic; }
     // In the physics world now (enabled, on an active object, not removed).
-    bool inPhysics() const { return body_ != nullptr; }
+    bool inPhysics() const { return link_ != nullptr; }
     // Mass of the whole body; its colliders share it by area.
     float mass() const { return mass_; }
     void setMass(float mass);
@@ -203,7 +193,7 @@ public:
     // The rotation the body will hold after the next step: the target of a pending moveRotation,
     // else the object's rotation now. A turn per frame composes on it, so frames without a step
     // in between add up instead of replacing each other.
-    Quat targetRotation() const { return body_ && rotatePending_ ? rotateTarget_ : object().rotation(); }
+    Quat targetRotation() const { return link_ && move_.rotation ? move_.rotationTarget : object().rotation(); }
 
     static void describe(TypeBuilder<Rigidbody>& t);
 
@@ -212,23 +202,25 @@ protected:
     void onDisable() final;
 
 private:
-    friend class detail::PhysicsWorld;
+    friend struct detail::PhysicsAccess;
 
     BodyType bodyType_ = BodyType::Dynamic;
     float mass_ = 1.0f;
     float linearDamping_ = 0.0f;
     float angularDamping_ = 0.05f;
 
-    detail::PhysicsWorld* physics_ = nullptr;
-    b2Body* body_ = nullptr;
+    std::unique_ptr<detail::BodyLink> link_;  // exactly while in the physics world
     // Kept while out of the physics world, taken by the body when it joins.
     Vec3 velocity_{0.0f};
     float angularVelocity_ = 0.0f;
-    bool movePending_ = false;
-    bool rotatePending_ = false;
-    Vec3 moveTarget_{0.0f};
-    Quat rotateTarget_ = identityRotation();
-    detail::PoseSync sync_;
+    // Asked by movePosition and moveRotation, done by the next step.
+    struct PendingMove {
+        bool position = false;
+        bool rotation = false;
+        Vec3 positionTarget{0.0f};
+        Quat rotationTarget = identityRotation();
+    };
+    PendingMove move_;
 };
 
 // Registers "ve::BoxCollider", "ve::SphereCollider" and "ve::Rigidbody" in the type table.

@@ -310,6 +310,46 @@ TEST_F(FrontendTest, AClickFocusesAFieldThatThenTakesTypingUntilAClickElsewhere)
     EXPECT_FALSE(field->isFocused());
 }
 
+// The caret of a waiting field blinks, half a second lit and half dark, and lights at once when the
+// text changes, also in a window that skips unchanged frames.
+TEST_F(FrontendTest, TheCaretBlinksWhileTheFieldWaitsAndLightsAtEachChange) {
+    frontend.setSkipUnchangedFrames(true);
+    ve::SceneObject* name = button("Name", {0.1f, 0.1f, 0.1f, 1.0f});
+    name->getComponent<ve::Button>()->setEnabled(false);
+    auto* field = name->addComponent<ve::InputField>();
+    field->setTextComponent(world.createObject("Text", name)->addComponent<ve::Text>());
+    frame();  // laid out, so the click finds the field
+    frontend.handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 500, 290));
+    frontend.handleEvent(mouse(SDL_MOUSEBUTTONUP, 500, 290));
+    frame();
+    ASSERT_TRUE(field->isFocused());
+
+    // The caret and the letters are white on the dark field.
+    auto brightAfterAFrame = [&] {
+        world.frame(kFrameTime);
+        auto picture = capture(target.renderer());
+        int bright = 0;
+        for (int y = 250; picture && y < 330; ++y) {
+            for (int x = 400; x < 600; ++x) bright += picture->at(x, y).r > 200;
+        }
+        return bright;
+    };
+    auto wait = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kFrameTime); ++i) world.frame(kFrameTime);
+    };
+    EXPECT_GT(brightAfterAFrame(), 10) << "lit when focused";
+    wait(0.6);
+    EXPECT_EQ(brightAfterAFrame(), 0) << "dark in the second half second";
+    wait(0.5);
+    EXPECT_GT(brightAfterAFrame(), 10) << "lit again in the next period";
+    wait(0.5);
+    ASSERT_EQ(brightAfterAFrame(), 0);
+    field->setText("A");
+    const int letterAndCaret = brightAfterAFrame();
+    wait(0.6);
+    EXPECT_GT(letterAndCaret, brightAfterAFrame() + 10) << "a change lights it at once";
+}
+
 TEST_F(FrontendTest, AWindowSkipsDrawingFramesThatWouldShowTheSame) {
     frontend.setSkipUnchangedFrames(true);
     ve::SceneObject* go = button("Go", {0.2f, 0.4f, 0.8f, 1.0f});

@@ -83,19 +83,22 @@ using detail::plane::toPlane;
 
 // ---- Colliders ----
 
-void Collider::onEnable() {
-    physics_ = &World::current().extension<PhysicsWorld>();
-    physics_->addCollider(*this);
-}
+Collider::Collider() = default;
+Collider::~Collider() = default;
+
+Rigidbody* Collider::attachedRigidbody() const { return link_ ? link_->attached.get() : nullptr; }
+
+void Collider::onEnable() { World::current().extension<PhysicsWorld>().addCollider(*this); }
 
 void Collider::onDisable() {
-    if (physics_) physics_->removeCollider(*this);
+    if (link_) link_->physics.removeCollider(*this);
 }
 
 void Collider::shapeChanged() {
-    if (!fixture_) return;
-    physics_->removeCollider(*this);
-    physics_->addCollider(*this);
+    if (!link_) return;
+    PhysicsWorld& physics = link_->physics;
+    physics.removeCollider(*this);
+    physics.addCollider(*this);
 }
 
 void Collider::setTrigger(bool trigger) {
@@ -134,45 +137,49 @@ void SphereCollider::describe(TypeBuilder<SphereCollider>& t) {
 
 // ---- Rigidbody ----
 
-void Rigidbody::onEnable() {
-    physics_ = &World::current().extension<PhysicsWorld>();
-    physics_->addBody(*this);
-}
+Rigidbody::Rigidbody() = default;
+Rigidbody::~Rigidbody() = default;
 
+void Rigidbody::onEnable() { World::current().extension<PhysicsWorld>().addBody(*this); }
+
+// A body that leaves the world forgets its motion; it joins again at rest.
 void Rigidbody::onDisable() {
-    if (physics_) physics_->removeBody(*this);
+    if (!link_) return;
+    link_->physics.removeBody(*this);
+    velocity_ = Vec3(0.0f);
+    angularVelocity_ = 0.0f;
 }
 
 void Rigidbody::setBodyType(BodyType type) {
     if (!accepted(*this, "setBodyType", physics::checkBodyType(type))) return;
     bodyType_ = type;
-    if (physics_) physics_->applySettings(*this);
+    if (link_) link_->physics.applySettings(*this);
 }
 
 void Rigidbody::setMass(float mass) {
     if (!accepted(*this, "setMass", physics::checkMass(mass))) return;
     mass_ = mass;
-    if (physics_) physics_->applySettings(*this);
+    if (link_) link_->physics.applySettings(*this);
 }
 
 void Rigidbody::setLinearDamping(float damping) {
     if (!accepted(*this, "setLinearDamping", physics::checkDamping(damping))) return;
     linearDamping_ = damping;
-    if (physics_) physics_->applySettings(*this);
+    if (link_) link_->physics.applySettings(*this);
 }
 
 void Rigidbody::setAngularDamping(float damping) {
     if (!accepted(*this, "setAngularDamping", physics::checkDamping(damping))) return;
     angularDamping_ = damping;
-    if (physics_) physics_->applySettings(*this);
+    if (link_) link_->physics.applySettings(*this);
 }
 
-Vec3 Rigidbody::velocity() const { return body_ ? fromPlane(body_->GetLinearVelocity()) : velocity_; }
+Vec3 Rigidbody::velocity() const { return link_ ? fromPlane(link_->body->GetLinearVelocity()) : velocity_; }
 
 void Rigidbody::setVelocity(Vec3 velocity) {
     if (!accepted(*this, "setVelocity", physics::checkVelocity(velocity))) return;
-    if (body_) {
-        body_->SetLinearVelocity(toPlane(velocity));
+    if (link_) {
+        link_->body->SetLinearVelocity(toPlane(velocity));
     } else {
         velocity_ = Vec3(velocity.x, 0.0f, velocity.z);
     }
@@ -180,13 +187,13 @@ void Rigidbody::setVelocity(Vec3 velocity) {
 
 // Box2D turns counter-clockwise seen from above for a positive angle; yaw turns the other way.
 float Rigidbody::angularVelocity() const {
-    return body_ ? -glm::degrees(body_->GetAngularVelocity()) : angularVelocity_;
+    return link_ ? -glm::degrees(link_->body->GetAngularVelocity()) : angularVelocity_;
 }
 
 void Rigidbody::setAngularVelocity(float degreesPerSecond) {
     if (!accepted(*this, "setAngularVelocity", physics::checkSpeed(degreesPerSecond))) return;
-    if (body_) {
-        body_->SetAngularVelocity(-glm::radians(degreesPerSecond));
+    if (link_) {
+        link_->body->SetAngularVelocity(-glm::radians(degreesPerSecond));
     } else {
         angularVelocity_ = degreesPerSecond;
     }
@@ -194,32 +201,32 @@ void Rigidbody::setAngularVelocity(float degreesPerSecond) {
 
 void Rigidbody::addForce(Vec3 force) {
     if (!accepted(*this, "addForce", physics::checkForce(force))) return;
-    if (body_) body_->ApplyForceToCenter(toPlane(force), true);
+    if (link_) link_->body->ApplyForceToCenter(toPlane(force), true);
 }
 
 void Rigidbody::addTorque(float torque) {
     if (!accepted(*this, "addTorque", physics::checkTorque(torque))) return;
-    if (body_) body_->ApplyTorque(-torque, true);
+    if (link_) link_->body->ApplyTorque(-torque, true);
 }
 
 void Rigidbody::movePosition(Vec3 position) {
     if (!accepted(*this, "movePosition", physics::checkLengths(position))) return;
-    if (!body_) {
+    if (!link_) {
         object().setPosition(position);
         return;
     }
-    moveTarget_ = position;
-    movePending_ = true;
+    move_.positionTarget = position;
+    move_.position = true;
 }
 
 void Rigidbody::moveRotation(Quat rotation) {
     if (!accepted(*this, "moveRotation", physics::checkRotation(rotation))) return;
-    if (!body_) {
+    if (!link_) {
         object().setRotation(rotation);
         return;
     }
-    rotateTarget_ = glm::normalize(rotation);
-    rotatePending_ = true;
+    move_.rotationTarget = glm::normalize(rotation);
+    move_.rotation = true;
 }
 
 void Rigidbody::describe(TypeBuilder<Rigidbody>& t) {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <unordered_map>
 
 #include "engine/physics/plane.h"
@@ -26,9 +25,7 @@ constexpr float kMinExtent = 0.01f;
 // How far (metres, radians) a kinematic body may end a step from its target before it is put there.
 constexpr float kLandingSlack = 1e-4f;
 
-Collider* colliderOf(b2Fixture* fixture) {
-    return reinterpret_cast<Collider*>(fixture->GetUserData().pointer);
-}
+ColliderLink& linkOf(b2Fixture* fixture) { return *reinterpret_cast<ColliderLink*>(fixture->GetUserData().pointer); }
 
 // The object or one of its parents was asked to go; it is out of the game already.
 bool leaving(const SceneObject& object) {
@@ -155,8 +152,8 @@ public:
 
 private:
     static Side sideOf(b2Fixture* fixture) {
-        Collider* collider = colliderOf(fixture);
-        return Side{Ref<Collider>(collider), collider->generation_, fromPlane(fixture->GetBody()->GetLinearVelocity())};
+        const ColliderLink& link = linkOf(fixture);
+        return Side{Ref<Collider>(&link.collider), link.join, fromPlane(fixture->GetBody()->GetLinearVelocity())};
     }
     static Report makeReport(b2Contact* contact, Report::Kind kind) {
         return Report{kind, sideOf(contact->GetFixtureA()), sideOf(contact->GetFixtureB()), Vec3(0.0f), 0.0f};
@@ -178,27 +175,25 @@ PhysicsWorld::PhysicsWorld(World& /*world*/)
 PhysicsWorld::~PhysicsWorld() {
     // The world removes its objects before its systems, so nothing should be left; if something
     // is, it must not call into a system that is gone.
+    std::vector<Collider*> colliders;
     for (b2Body* body = world_->GetBodyList(); body; body = body->GetNext()) {
-        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-            Collider* c = colliderOf(f);
-            c->physics_ = nullptr;
-            c->fixture_ = nullptr;
-            c->ownBody_ = nullptr;
-        }
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) colliders.push_back(&linkOf(f).collider);
     }
-    for (Rigidbody* body : bodies_) {
-        body->physics_ = nullptr;
-        body->body_ = nullptr;
-    }
+    for (Collider* c : colliders) PhysicsAccess::slot(*c).reset();
+    std::vector<BodyLink*> bodies;
+    bodies.swap(bodies_);
+    staticColliders_.clear();
+    for (BodyLink* link : bodies) PhysicsAccess::slot(link->rigidbody).reset();
     world_->SetContactListener(nullptr);
 }
 
 std::size_t PhysicsWorld::bodyCount() const { return static_cast<std::size_t>(world_->GetBodyCount()); }
 
 PhysicsWorld::PlanePose PhysicsWorld::planePose(const Rigidbody& body) const {
-    if (!body.body_) return {};
-    const b2Vec2 p = body.body_->GetPosition();
-    return {p.x, p.y, -glm::degrees(body.body_->GetAngle())};
+    const BodyLink* link = PhysicsAccess::link(body);
+    if (!link) return {};
+    const b2Vec2 p = link->body->GetPosition();
+    return {p.x, p.y, -glm::degrees(link->body->GetAngle())};
 }
 
 void PhysicsWorld::step(double fixedDeltaTime) {
@@ -209,8 +204,9 @@ void PhysicsWorld::step(double fixedDeltaTime) {
     stepping_ = false;
     listener_->stepEnded();
     ++steps_;
-    for (Rigidbody* body : bodies_) {
-        if (body->movePending_ || body->rotatePending_) finishMove(*body);
+    for (BodyLink* link : bodies_) {
+        const auto& move = PhysicsAccess::pendingMove(link->rigidbody);
+        if (move.position || move.rotation) finishMove(*link);
     }
     pullTransforms();
     deliverReports();
@@ -221,63 +217,66 @@ void PhysicsWorld::step(double fixedDeltaTime) {
 // A transform moved out of range is not followed: the body stays where it was, and the move is
 // reported once (the next push compares against the refused pose).
 void PhysicsWorld::pushTransforms(float dt) {
-    for (Collider* c : staticColliders_) {
-        const SceneObject& o = c->object();
-        if (!transformMoved(c->sync_, o)) continue;
+    for (ColliderLink* link : staticColliders_) {
+        const SceneObject& o = link->collider.object();
+        if (!transformMoved(link->sync, o)) continue;
         if (usablePose(o)) {
-            c->ownBody_->SetTransform(toPlane(o.position()), angleOf(o.rotation()));
+            link->ownBody->SetTransform(toPlane(o.position()), angleOf(o.rotation()));
         } else {
             reportOutOfRange(o, "its collider stays where it was");
         }
-        record(c->sync_, o, *c->ownBody_);
+        record(link->sync, o, *link->ownBody);
     }
-    for (Rigidbody* body : bodies_) {
-        const bool kinematic = body->body_->GetType() == b2_kinematicBody;
-        if (!kinematic) placeAtMoveTarget(*body);
-        const SceneObject& o = body->object();
-        if (transformMoved(body->sync_, o)) {
+    for (BodyLink* link : bodies_) {
+        b2Body& b = *link->body;
+        const bool kinematic = b.GetType() == b2_kinematicBody;
+        if (!kinematic) placeAtMoveTarget(link->rigidbody);
+        const SceneObject& o = link->rigidbody.object();
+        if (transformMoved(link->sync, o)) {
             if (usablePose(o)) {
-                body->body_->SetTransform(toPlane(o.position()), angleOf(o.rotation()));
-                body->body_->SetAwake(true);
+                b.SetTransform(toPlane(o.position()), angleOf(o.rotation()));
+                b.SetAwake(true);
             } else {
                 reportOutOfRange(o, "its body stays where it was");
             }
-            record(body->sync_, o, *body->body_);
+            record(link->sync, o, b);
         }
-        if (kinematic) beginMove(*body, dt);
+        if (kinematic) beginMove(*link, dt);
     }
 }
 
 void PhysicsWorld::pullTransforms() {
-    for (Rigidbody* body : bodies_) {
-        const b2Body& b = *body->body_;
-        if (b.GetType() == b2_staticBody || !bodyMoved(body->sync_, b)) continue;
-        SceneObject& o = body->object();
+    for (BodyLink* link : bodies_) {
+        const b2Body& b = *link->body;
+        if (b.GetType() == b2_staticBody || !bodyMoved(link->sync, b)) continue;
+        SceneObject& o = link->rigidbody.object();
         o.setPosition(fromPlane(b.GetPosition(), o.position().y));
-        if (b.GetAngle() != body->sync_.planeAngle) o.setRotation(withAngle(o.rotation(), b.GetAngle()));
-        record(body->sync_, o, b);
+        if (b.GetAngle() != link->sync.planeAngle) o.setRotation(withAngle(o.rotation(), b.GetAngle()));
+        record(link->sync, o, b);
     }
 }
 
 // Moves asked of a body that is not kinematic are teleports.
 void PhysicsWorld::placeAtMoveTarget(Rigidbody& body) {
+    auto& move = PhysicsAccess::pendingMove(body);
     SceneObject& o = body.object();
-    if (body.movePending_) o.setPosition(body.moveTarget_);
-    if (body.rotatePending_) o.setRotation(body.rotateTarget_);
-    body.movePending_ = body.rotatePending_ = false;
+    if (move.position) o.setPosition(move.positionTarget);
+    if (move.rotation) o.setRotation(move.rotationTarget);
+    move.position = move.rotation = false;
 }
 
 // A kinematic body sweeps to its target with the velocity that gets it there in one step, so it
-// pushes what is in the way; its own velocity waits in the Rigidbody meanwhile.
-void PhysicsWorld::beginMove(Rigidbody& body, float dt) {
-    b2Body& b = *body.body_;
-    if (body.movePending_) {
-        body.velocity_ = fromPlane(b.GetLinearVelocity());
-        b.SetLinearVelocity((1.0f / dt) * (toPlane(body.moveTarget_) - b.GetPosition()));
+// pushes what is in the way; its own velocity waits in the link meanwhile.
+void PhysicsWorld::beginMove(BodyLink& link, float dt) {
+    const auto& move = PhysicsAccess::pendingMove(link.rigidbody);
+    b2Body& b = *link.body;
+    if (move.position) {
+        link.heldVelocity = fromPlane(b.GetLinearVelocity());
+        b.SetLinearVelocity((1.0f / dt) * (toPlane(move.positionTarget) - b.GetPosition()));
     }
-    if (body.rotatePending_) {
-        body.angularVelocity_ = -glm::degrees(b.GetAngularVelocity());
-        const float turn = std::remainder(angleOf(body.rotateTarget_) - b.GetAngle(), 2.0f * b2_pi);
+    if (move.rotation) {
+        link.heldAngularVelocity = -glm::degrees(b.GetAngularVelocity());
+        const float turn = std::remainder(angleOf(move.rotationTarget) - b.GetAngle(), 2.0f * b2_pi);
         b.SetAngularVelocity(turn / dt);
     }
 }
@@ -286,20 +285,21 @@ void PhysicsWorld::beginMove(Rigidbody& body, float dt) {
 // Box2D's pose is set again only when the step fell short (Box2D limits how far a body goes in
 // one step): setting it takes the body out of the broad-phase tree and puts it back, which for
 // every moving body in every step is a good part of the frame.
-void PhysicsWorld::finishMove(Rigidbody& body) {
-    b2Body& b = *body.body_;
-    SceneObject& o = body.object();
-    const b2Vec2 position = body.movePending_ ? toPlane(body.moveTarget_) : b.GetPosition();
-    const float angle = body.rotatePending_ ? angleOf(body.rotateTarget_) : b.GetAngle();
+void PhysicsWorld::finishMove(BodyLink& link) {
+    auto& move = PhysicsAccess::pendingMove(link.rigidbody);
+    b2Body& b = *link.body;
+    SceneObject& o = link.rigidbody.object();
+    const b2Vec2 position = move.position ? toPlane(move.positionTarget) : b.GetPosition();
+    const float angle = move.rotation ? angleOf(move.rotationTarget) : b.GetAngle();
     const bool fellShort = b2DistanceSquared(position, b.GetPosition()) > kLandingSlack * kLandingSlack ||
                            std::abs(std::remainder(angle - b.GetAngle(), 2.0f * b2_pi)) > kLandingSlack;
     if (fellShort) b.SetTransform(position, angle);
-    o.setPosition(body.movePending_ ? body.moveTarget_ : fromPlane(position, o.position().y));
-    o.setRotation(body.rotatePending_ ? body.rotateTarget_ : withAngle(o.rotation(), angle));
-    if (body.movePending_) b.SetLinearVelocity(toPlane(body.velocity_));
-    if (body.rotatePending_) b.SetAngularVelocity(degreesToAngular(body.angularVelocity_));
-    body.movePending_ = body.rotatePending_ = false;
-    record(body.sync_, o, b);
+    o.setPosition(move.position ? move.positionTarget : fromPlane(position, o.position().y));
+    o.setRotation(move.rotation ? move.rotationTarget : withAngle(o.rotation(), angle));
+    if (move.position) b.SetLinearVelocity(toPlane(link.heldVelocity));
+    if (move.rotation) b.SetAngularVelocity(degreesToAngular(link.heldAngularVelocity));
+    move.position = move.rotation = false;
+    record(link.sync, o, b);
 }
 
 // ---- Reports ----
@@ -307,7 +307,8 @@ void PhysicsWorld::finishMove(Rigidbody& body) {
 bool PhysicsWorld::stillValid(const Report& report) const {
     for (const Side* side : {&report.a, &report.b}) {
         const Collider* c = side->collider.get();
-        if (!c || !c->fixture_ || c->generation_ != side->generation || leaving(c->object())) return false;
+        const ColliderLink* link = c ? PhysicsAccess::link(*c) : nullptr;
+        if (!link || link->join != side->join || leaving(c->object())) return false;
     }
     return true;
 }
@@ -345,30 +346,21 @@ void PhysicsWorld::deliver(const Report& report, const Side& self, const Side& o
     for (const Ref<Component>& ref : receivers) {
         // An earlier call may have removed, disabled or moved anything involved.
         Component* c = ref.get();
-        if (!c || !stillValid(report)) continue;
-        try {
-            switch (report.kind) {
-                case Report::Kind::TriggerEnter: c->onTriggerEnter(theirs); break;
-                case Report::Kind::TriggerExit: c->onTriggerExit(theirs); break;
-                case Report::Kind::CollisionEnter: c->onCollisionEnter(hit); break;
-                case Report::Kind::CollisionExit: c->onCollisionExit(hit); break;
-            }
-        } catch (const std::exception& e) {
-            log::exception(e, &c->object());
-        } catch (...) {
-            log::exception("unknown exception", &c->object());
-        }
+        if (c && stillValid(report)) World::reportContact(*c, report.kind, hit);
     }
 }
 
 // ---- Colliders and bodies joining and leaving ----
 
 void PhysicsWorld::addCollider(Collider& collider) {
-    if (collider.fixture_) return;
+    if (collider.inPhysics()) return;
     if (Rigidbody* body = owningBody(collider.object())) {
-        if (!createFixture(collider, *body->body_, body->object())) return;
-        collider.attached_ = body;
-        resetMass(*body);
+        BodyLink& bodyLink = *PhysicsAccess::link(*body);
+        auto link = std::make_unique<ColliderLink>(*this, collider);
+        if (!createFixture(*link, *bodyLink.body, body->object())) return;
+        link->attached = body;
+        PhysicsAccess::slot(collider) = std::move(link);
+        resetMass(bodyLink);
     } else {
         attachStatic(collider);
     }
@@ -384,23 +376,25 @@ void PhysicsWorld::attachStatic(Collider& collider) {
     def.type = b2_staticBody;
     def.position = toPlane(o.position());
     def.angle = angleOf(o.rotation());
-    collider.ownBody_ = world_->CreateBody(&def);
-    if (!createFixture(collider, *collider.ownBody_, o)) {
-        world_->DestroyBody(collider.ownBody_);
-        collider.ownBody_ = nullptr;
+    auto link = std::make_unique<ColliderLink>(*this, collider);
+    link->ownBody = world_->CreateBody(&def);
+    if (!createFixture(*link, *link->ownBody, o)) {
+        world_->DestroyBody(link->ownBody);
         return;
     }
-    record(collider.sync_, o, *collider.ownBody_);
-    staticColliders_.push_back(&collider);
+    record(link->sync, o, *link->ownBody);
+    staticColliders_.push_back(link.get());
+    PhysicsAccess::slot(collider) = std::move(link);
 }
 
 // The collider's outline in the frame of the body carrying it: scaled by its object, offset by
 // its center and by where its object sits relative to the body's object.
-bool PhysicsWorld::createFixture(Collider& collider, b2Body& body, const SceneObject& bodyObject) {
+bool PhysicsWorld::createFixture(ColliderLink& link, b2Body& body, const SceneObject& bodyObject) {
+    const Collider& collider = link.collider;
     const SceneObject& o = collider.object();
     const Vec3 scale = glm::abs(worldScale(o));
     const float bodyAngle = angleOf(bodyObject.rotation());
-    const b2Vec2 offset = b2MulT(b2Rot(bodyAngle), toPlane(o.transformPoint(collider.center_) - bodyObject.position()));
+    const b2Vec2 offset = b2MulT(b2Rot(bodyAngle), toPlane(o.transformPoint(collider.center()) - bodyObject.position()));
     const float angle = angleOf(o.rotation()) - bodyAngle;
     const Collider::Outline outline = collider.outline();
 
@@ -425,67 +419,70 @@ bool PhysicsWorld::createFixture(Collider& collider, b2Body& body, const SceneOb
         box.SetAsBox(halfWidth, halfDepth, offset, angle);
         def.shape = &box;
     }
-    def.isSensor = collider.isTrigger_;
+    def.isSensor = collider.isTrigger();
     def.density = 1.0f;  // the Rigidbody's mass is shared out afterwards
-    def.userData.pointer = reinterpret_cast<std::uintptr_t>(&collider);
-    collider.fixture_ = body.CreateFixture(&def);
-    ++collider.generation_;
+    def.userData.pointer = reinterpret_cast<std::uintptr_t>(&link);
+    link.fixture = body.CreateFixture(&def);
+    link.join = ++joins_;
     return true;
 }
 
 void PhysicsWorld::removeCollider(Collider& collider) {
-    if (!collider.fixture_) return;
-    if (collider.ownBody_) {
-        world_->DestroyBody(collider.ownBody_);
-        std::erase(staticColliders_, &collider);
+    std::unique_ptr<ColliderLink>& slot = PhysicsAccess::slot(collider);
+    if (!slot) return;
+    ColliderLink& link = *slot;
+    if (link.ownBody) {
+        world_->DestroyBody(link.ownBody);
+        std::erase(staticColliders_, &link);
     } else {
-        collider.fixture_->GetBody()->DestroyFixture(collider.fixture_);
-        if (Rigidbody* body = collider.attached_.get()) resetMass(*body);
+        link.fixture->GetBody()->DestroyFixture(link.fixture);
+        if (Rigidbody* body = link.attached.get()) resetMass(*PhysicsAccess::link(*body));
     }
-    collider.fixture_ = nullptr;
-    collider.ownBody_ = nullptr;
-    collider.attached_.reset();
+    slot.reset();
 }
 
 void PhysicsWorld::addBody(Rigidbody& body) {
-    if (body.body_) return;
+    std::unique_ptr<BodyLink>& slot = PhysicsAccess::slot(body);
+    if (slot) return;
     const SceneObject& o = body.object();
     if (!usablePose(o)) {
         reportOutOfRange(o, "its body stays out of the physics world");
         return;
     }
+    // Out of the world, the Rigidbody answers with the motion it keeps for joining.
     b2BodyDef def;
-    def.type = box2dType(body.bodyType_);
+    def.type = box2dType(body.bodyType());
     def.position = toPlane(o.position());
     def.angle = angleOf(o.rotation());
-    def.linearVelocity = toPlane(body.velocity_);
-    def.angularVelocity = degreesToAngular(body.angularVelocity_);
-    def.linearDamping = body.linearDamping_;
-    def.angularDamping = body.angularDamping_;
-    def.userData.pointer = reinterpret_cast<std::uintptr_t>(&body);
-    body.body_ = world_->CreateBody(&def);
-    record(body.sync_, o, *body.body_);
-    bodies_.push_back(&body);
-    resetMass(body);
+    def.linearVelocity = toPlane(body.velocity());
+    def.angularVelocity = degreesToAngular(body.angularVelocity());
+    def.linearDamping = body.linearDamping();
+    def.angularDamping = body.angularDamping();
+    slot = std::make_unique<BodyLink>(*this, body);
+    BodyLink& link = *slot;
+    def.userData.pointer = reinterpret_cast<std::uintptr_t>(&link);
+    link.body = world_->CreateBody(&def);
+    record(link.sync, o, *link.body);
+    bodies_.push_back(&link);
+    resetMass(link);
 
     // Colliders already in the world that now belong to this body move onto it.
     std::vector<Collider*> carried;
     for (Collider* c : o.getComponentsInChildren<Collider>()) {
-        if (c->fixture_ && owningBody(c->object()) == &body) carried.push_back(c);
+        if (c->inPhysics() && owningBody(c->object()) == &body) carried.push_back(c);
     }
     rehome(carried);
 }
 
 void PhysicsWorld::removeBody(Rigidbody& body) {
-    if (!body.body_) return;
+    std::unique_ptr<BodyLink>& slot = PhysicsAccess::slot(body);
+    if (!slot) return;
     std::vector<Collider*> carried;
-    for (b2Fixture* f = body.body_->GetFixtureList(); f; f = f->GetNext()) carried.push_back(colliderOf(f));
+    for (b2Fixture* f = slot->body->GetFixtureList(); f; f = f->GetNext()) carried.push_back(&linkOf(f).collider);
     for (Collider* c : carried) removeCollider(*c);
-    world_->DestroyBody(body.body_);
-    body.body_ = nullptr;
-    body.velocity_ = Vec3(0.0f);
-    body.angularVelocity_ = 0.0f;
-    std::erase(bodies_, &body);
+    world_->DestroyBody(slot->body);
+    std::erase(bodies_, slot.get());
+    slot.reset();
     // What the body carried becomes static, or part of a body further up.
     rehome(carried);
 }
@@ -498,22 +495,23 @@ void PhysicsWorld::rehome(const std::vector<Collider*>& colliders) {
 }
 
 void PhysicsWorld::applySettings(Rigidbody& body) {
-    if (!body.body_) return;
-    b2Body& b = *body.body_;
-    if (b.GetType() != box2dType(body.bodyType_)) b.SetType(box2dType(body.bodyType_));
-    b.SetLinearDamping(body.linearDamping_);
-    b.SetAngularDamping(body.angularDamping_);
-    resetMass(body);
+    BodyLink* link = PhysicsAccess::link(body);
+    if (!link) return;
+    b2Body& b = *link->body;
+    if (b.GetType() != box2dType(body.bodyType())) b.SetType(box2dType(body.bodyType()));
+    b.SetLinearDamping(body.linearDamping());
+    b.SetAngularDamping(body.angularDamping());
+    resetMass(*link);
 }
 
 // Box2D weighs fixtures by density and area; the Rigidbody names the mass of the whole body.
-void PhysicsWorld::resetMass(Rigidbody& body) {
-    b2Body& b = *body.body_;
+void PhysicsWorld::resetMass(BodyLink& link) {
+    b2Body& b = *link.body;
     if (b.GetType() != b2_dynamicBody) return;
     b.ResetMassData();
     b2MassData data;
     b.GetMassData(&data);
-    const float mass = std::max(body.mass_, 1e-4f);
+    const float mass = std::max(link.rigidbody.mass(), 1e-4f);
     if (data.mass > 0.0f) data.I *= mass / data.mass;
     data.mass = mass;
     b.SetMassData(&data);

@@ -2,7 +2,7 @@
 // The per-world physics system: a Box2D world in the ground plane (Box2D's x is our x, Box2D's y
 // is our z, and Box2D's angle is minus our yaw), stepped by the world's frame once per fixed step after every
 // fixedUpdate. Reached as world.extension<PhysicsWorld>(); the physics components join it in
-// their onEnable.
+// their onEnable and hold a link (below) while they are in it.
 //
 // One step, in order:
 //   1. push: transforms the game moved since the last sync (teleports, moved static colliders)
@@ -19,9 +19,60 @@
 #include "engine/world.h"
 #include "platform/physics.h"
 
+class b2Body;
+class b2Fixture;
 class b2World;
 
 namespace ve::detail {
+
+class PhysicsWorld;
+
+// Where a body was when the transform and Box2D last agreed, as seen by each side; a transform
+// that differs from it was moved by game code.
+struct PoseSync {
+    Vec3 position{0.0f};
+    Quat rotation = identityRotation();
+    float planeX = 0.0f;
+    float planeY = 0.0f;
+    float planeAngle = 0.0f;  // radians, Box2D's sense
+};
+
+// A collider in the physics world: its fixture, on its Rigidbody's body or on a static body of
+// its own.
+struct ColliderLink {
+    ColliderLink(PhysicsWorld& physicsWorld, Collider& owner) : physics(physicsWorld), collider(owner) {}
+
+    PhysicsWorld& physics;
+    Collider& collider;
+    b2Fixture* fixture = nullptr;
+    b2Body* ownBody = nullptr;  // the static body of a collider with no Rigidbody
+    Ref<Rigidbody> attached;
+    std::uint64_t join = 0;  // tells this join from earlier ones, so a report about those is dropped
+    PoseSync sync;
+};
+
+// A Rigidbody in the physics world.
+struct BodyLink {
+    BodyLink(PhysicsWorld& physicsWorld, Rigidbody& owner) : physics(physicsWorld), rigidbody(owner) {}
+
+    PhysicsWorld& physics;
+    Rigidbody& rigidbody;
+    b2Body* body = nullptr;
+    // The body's own velocity, held while a kinematic move drives it for one step.
+    Vec3 heldVelocity{0.0f};
+    float heldAngularVelocity = 0.0f;
+    PoseSync sync;
+};
+
+// The one way into the physics components' private state; only the physics system uses it.
+struct PhysicsAccess {
+    static ColliderLink* link(const Collider& collider) { return collider.link_.get(); }
+    static BodyLink* link(const Rigidbody& body) { return body.link_.get(); }
+    // Where the link is kept, for the physics system to set and to clear.
+    static std::unique_ptr<ColliderLink>& slot(Collider& collider) { return collider.link_; }
+    static std::unique_ptr<BodyLink>& slot(Rigidbody& body) { return body.link_; }
+    static auto& pendingMove(Rigidbody& body) { return body.move_; }
+};
 
 class PhysicsWorld {
 public:
@@ -55,11 +106,11 @@ private:
     class Listener;
     struct Side {
         Ref<Collider> collider;
-        std::uint32_t generation = 0;
+        std::uint64_t join = 0;
         Vec3 velocity{0.0f};
     };
     struct Report {
-        enum class Kind { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
+        using Kind = World::Contact;
         Kind kind;
         Side a;
         Side b;
@@ -70,26 +121,27 @@ private:
     void pushTransforms(float dt);
     void pullTransforms();
     void placeAtMoveTarget(Rigidbody& body);
-    void beginMove(Rigidbody& body, float dt);
-    void finishMove(Rigidbody& body);
+    void beginMove(BodyLink& link, float dt);
+    void finishMove(BodyLink& link);
     void deliverReports();
     void deliver(const Report& report, const Side& self, const Side& other, float impulseSign);
     bool stillValid(const Report& report) const;
 
     void attachStatic(Collider& collider);
     // False, with the reason logged, when the shape or its place is out of range.
-    bool createFixture(Collider& collider, b2Body& body, const SceneObject& bodyObject);
-    void resetMass(Rigidbody& body);
+    bool createFixture(ColliderLink& link, b2Body& body, const SceneObject& bodyObject);
+    void resetMass(BodyLink& link);
     // The colliders now belonging to the body move to it, or off it once it leaves.
     void rehome(const std::vector<Collider*>& colliders);
 
     std::unique_ptr<b2World> world_;
     std::unique_ptr<Listener> listener_;
-    std::vector<Rigidbody*> bodies_;
-    std::vector<Collider*> staticColliders_;
+    std::vector<BodyLink*> bodies_;
+    std::vector<ColliderLink*> staticColliders_;
     std::vector<Report> reports_;
     bool stepping_ = false;
     std::uint64_t steps_ = 0;
+    std::uint64_t joins_ = 0;
 };
 
 }  // namespace ve::detail
