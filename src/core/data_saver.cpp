@@ -17,12 +17,12 @@ std::string DataSaver::DisplayPath(std::string path) {
     return path;
 }
 
-bool DataSaver::writeText(const std::string& path, const std::string& json) {
-    const std::vector<std::uint8_t> bytes = ve::ascii::encode(json);
+bool DataSaver::writeText(const std::string& path, std::string json) {
+    ve::ascii::encodeInPlace(json);
     ve::Result<void> written;
     const std::string folder = files::directoryName(path);
     if (!files::directoryExists(folder)) written = files::createDirectories(folder);
-    if (written) written = files::writeAllBytes(path, bytes);
+    if (written) written = files::writeAllBytes(path, std::string_view(json));
     if (written) {
         ve::log::message("Saved Data to: " + DisplayPath(path));
         return true;
@@ -33,6 +33,16 @@ bool DataSaver::writeText(const std::string& path, const std::string& json) {
 }
 
 ve::Result<std::optional<std::string>> DataSaver::readText(const std::string& path) {
+    // The usual case costs what any read of the file costs (open, fstat, read); only a file that
+    // could not be read is looked at more closely. The text keeps the room the reader needs past
+    // its end, so that it is parsed where it lies.
+    auto text = files::readAllText(path, kMaxFileBytes, ve::json::kReadPadding);
+    if (!text) return whyUnread(path, text.error());
+    ve::ascii::decodeInPlace(*text);
+    return std::optional<std::string>(std::move(*text));
+}
+
+ve::Result<std::optional<std::string>> DataSaver::whyUnread(const std::string& path, const ve::Error& readError) {
     if (!files::directoryExists(files::directoryName(path))) {
         ve::log::warning("Directory does not exist");
         return std::optional<std::string>{};
@@ -44,14 +54,11 @@ ve::Result<std::optional<std::string>> DataSaver::readText(const std::string& pa
         ve::log::message("File does not exist");
         return std::optional<std::string>{};
     }
-    auto bytes = regular ? files::readAllBytes(path, kMaxFileBytes) : ve::Result<std::vector<std::uint8_t>>(regular.error());
-    if (!bytes) {
-        ve::log::warning("Failed To Load Data from: " + DisplayPath(path));
-        ve::log::warning("Error: " + bytes.error().message);
-        reportUnreadable(path, bytes.error().message);
-        return bytes.error();
-    }
-    return std::optional<std::string>(ve::ascii::decode(*bytes));
+    const ve::Error& error = regular ? readError : regular.error();
+    ve::log::warning("Failed To Load Data from: " + DisplayPath(path));
+    ve::log::warning("Error: " + error.message);
+    reportUnreadable(path, error.message);
+    return error;
 }
 
 void DataSaver::reportUnreadable(const std::string& path, const std::string& reason) {

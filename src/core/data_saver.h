@@ -33,7 +33,7 @@ public:
         auto text = readText(path);
         if (!text) return text.error();
         if (!*text) return std::optional<T>{};
-        auto record = ve::json::fromText<T>(**text);
+        auto record = ve::json::fromPaddedText<T>(**text);
         if (!record) {
             reportUnreadable(path, record.error().message);
             return record.error();
@@ -53,8 +53,9 @@ public:
     static std::string DisplayPath(std::string path);
 
 private:
-    static bool writeText(const std::string& path, const std::string& json);
+    static bool writeText(const std::string& path, std::string json);
     static ve::Result<std::optional<std::string>> readText(const std::string& path);
+    static ve::Result<std::optional<std::string>> whyUnread(const std::string& path, const ve::Error& readError);
     static void reportUnreadable(const std::string& path, const std::string& reason);
 };
 

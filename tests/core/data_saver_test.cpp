@@ -120,6 +120,30 @@ TEST_F(DataSaverTest, UnreadableFileIsAnErrorAndIsLeftAsItIs) {
     }
 }
 
+// The texts of a few errors exactly, bytes beyond ASCII among them (they are read as '?'): the
+// reader's fast path must never change what the player is told.
+TEST_F(DataSaverTest, UnreadableTextIsReportedInTheSameWords) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"\xFF\xFE\x00garbage",
+         "malformed JSON: parse error at line 1, column 1: syntax error while parsing value - invalid literal; last "
+         "read: '?'"},
+        {"{\"PlayerName\": \"a\"}\xFF",
+         "malformed JSON: parse error at line 1, column 20: syntax error while parsing value - invalid literal; last "
+         "read: '\"a\"}?'; expected end of input"},
+        {R"({"vehiclesOwned": [{"VehicleId": 99999999999}]})",
+         "JSON member 'vehiclesOwned[0].VehicleId': expected an integer from -2147483648 to 2147483647, found "
+         "99999999999"},
+        {"{\"PlayerName\": \"caf\xC3\xA9\", \"mapsOwned\": [{\"MapId\": 1}, {\"MapId\": true}]}",
+         "JSON member 'mapsOwned[1].MapId': expected an integer, found a boolean"},
+    };
+    for (const auto& [bytes, message] : cases) {
+        writeProfile(bytes);
+        auto loaded = DataSaver::loadData<Player>("player");
+        ASSERT_FALSE(loaded.ok()) << bytes;
+        EXPECT_EQ(loaded.error().message, message);
+    }
+}
+
 TEST_F(DataSaverTest, FailedWriteLogsTwoWarningsAndKeepsGoing) {
     // A regular file where the data folder should be: the folder cannot be made.
     std::ofstream(dir.path() + "/data") << "not a folder";

@@ -134,6 +134,63 @@ Error tooLarge(const std::string& path, std::size_t maxBytes) {
     return makeError(fmt::format("cannot read '{}': it is larger than {} bytes", path, maxBytes));
 }
 
+// ---- bounded read ------------------------------------------------------------------------
+
+struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+};
+
+// Reads an open regular file to its end into `bytes` (a vector of bytes or a string), never more
+// than maxBytes, and leaves at least `spare` bytes of capacity past the end. `expected` is the
+// size fstat gave: the room is one byte more, so that the read that brings the last byte also
+// shows the end, and a file of the size it had costs one read.
+template <class Bytes>
+Result<void> readToEnd(int fd, const std::string& path, std::size_t expected, std::size_t maxBytes, std::size_t spare,
+                       Bytes& bytes) {
+    const std::size_t most = maxBytes < std::numeric_limits<std::size_t>::max() ? maxBytes + 1 : maxBytes;
+    bytes.reserve(expected + 1 + spare);
+    bytes.resize(expected + 1);
+    std::size_t filled = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return failure("read", path, errno);
+        }
+        filled += static_cast<std::size_t>(got);
+        // The file may grow while it is read; the bound holds for what is read, not what was seen.
+        if (filled > maxBytes) return tooLarge(path, maxBytes);
+        // A read of a regular file stops short only at the end: all that fstat saw has come.
+        if (filled == expected) break;
+        if (filled == bytes.size()) bytes.resize(std::min(std::max(2 * bytes.size(), std::size_t{16} << 10), most));
+    }
+    bytes.resize(filled);
+    if (bytes.capacity() - bytes.size() < spare) bytes.reserve(bytes.size() + spare);
+    return {};
+}
+
+// Reads a regular file of at most maxBytes; anything else is an error before a byte is read.
+template <class Bytes>
+Result<Bytes> readRegularFile(const std::string& path, std::size_t maxBytes, std::size_t spare) {
+    // Without blocking: a FIFO named like a save would otherwise wait forever for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return failure("read", path, errno);
+    const FdCloser closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return failure("read", path, errno);
+    if (S_ISDIR(info.st_mode)) return failure("read", path, EISDIR);
+    if (!S_ISREG(info.st_mode)) {
+        return makeError(fmt::format("cannot read '{}': it is {}, not a regular file", path, kindOf(info.st_mode)));
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > maxBytes) return tooLarge(path, maxBytes);
+    Bytes bytes;
+    Result<void> read = readToEnd(fd, path, static_cast<std::size_t>(info.st_size), maxBytes, spare, bytes);
+    if (!read) return read.error();
+    return bytes;
+}
+
 // The file a write replaces. A link to a regular file is written through: its target is replaced
 // and the link stays. A link to nothing, a FIFO or a device is never replaced by a save.
 Result<std::string> writeTarget(const std::string& path) {
@@ -231,35 +288,11 @@ Result<void> createDirectories(const std::string& path) {
 }
 
 Result<std::vector<std::uint8_t>> readAllBytes(const std::string& path, std::size_t maxBytes) {
-    // Without blocking: a FIFO named like a save would otherwise wait forever for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return failure("read", path, errno);
-    struct FdCloser {
-        int fd;
-        ~FdCloser() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) return failure("read", path, errno);
-    if (S_ISDIR(info.st_mode)) return failure("read", path, EISDIR);
-    if (!S_ISREG(info.st_mode)) {
-        return makeError(fmt::format("cannot read '{}': it is {}, not a regular file", path, kindOf(info.st_mode)));
-    }
-    if (static_cast<std::uint64_t>(info.st_size) > maxBytes) return tooLarge(path, maxBytes);
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    std::uint8_t chunk[16 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return failure("read", path, errno);
-        }
-        // The file may grow while it is read; the bound holds for what is read, not what was seen.
-        if (bytes.size() + static_cast<std::size_t>(got) > maxBytes) return tooLarge(path, maxBytes);
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    return bytes;
+    return readRegularFile<std::vector<std::uint8_t>>(path, maxBytes, 0);
+}
+
+Result<std::string> readAllText(const std::string& path, std::size_t maxBytes, std::size_t padding) {
+    return readRegularFile<std::string>(path, maxBytes, padding);
 }
 
 Result<bool> regularFileAt(const std::string& path) {

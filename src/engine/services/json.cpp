@@ -1,20 +1,27 @@
 // Reading and writing JSON records (platform/json.h).
 //
 // Reading goes straight from the text into the records with simdjson's On-Demand reader: no
-// document tree, members matched in declaration order. Writing goes straight from the records
-// to text with RapidJSON's writers. Both are the fast paths. Anything they do not take as it
-// comes (an error of any kind, a number or string whose text could be spelt more than one way)
-// goes through the tree of nlohmann's JSON instead, which has the last word: it gives the error
-// values and texts, and the written bytes are the same whichever path wrote them.
+// document tree, members matched in declaration order, the text read where it lies when it has
+// the room past its end that the reader looks into. Writing goes straight from the records to
+// text, spelt exactly as the tree's writer spells it. Both are the fast paths. Anything they do
+// not take as it comes (an error of any kind, a number or string whose text could be spelt more
+// than one way) goes through the tree of nlohmann's JSON instead, which has the last word: it
+// gives the error values and texts, and the written bytes are the same whichever path wrote them.
+//
+// A profile with a thousand vehicles is a few hundred kilobytes and some 13,000 members, read at
+// start-up and written after every purchase: per-member costs (a call, a copy, an unescaped key)
+// are what the fast paths avoid.
 
 #include "platform/json.h"
 
 #include <fmt/format.h>
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 #include <simdjson.h>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -155,24 +162,12 @@ ReadStatus readTree(const Tree& in, void* target, const Shape& shape) {
     return std::nullopt;
 }
 
-Result<void> readThroughTree(std::string_view text, void* target, const Shape& shape) {
-    Tree tree;
-    try {
-        tree = Tree::parse(text);
-    } catch (const Tree::exception& error) {
-        return makeError(fmt::format("malformed JSON: {}", withoutExceptionId(error.what())));
-    }
-    if (ReadStatus failed = readTree(tree, target, shape)) {
-        if (failed->path.empty()) return makeError(fmt::format("JSON top level: {}", failed->message));
-        return makeError(fmt::format("JSON member '{}': {}", failed->path, failed->message));
-    }
-    return {};
-}
-
 // ---- Reading straight from the text ----
 // Each returns false for anything it does not take as it comes; the tree then reads the text again.
 
 namespace od = simdjson::ondemand;
+
+static_assert(kReadPadding >= simdjson::SIMDJSON_PADDING, "the room the reader looks into past the text");
 
 // A raw control character inside a string is not JSON, though the fast reader lets it pass.
 bool plainToken(std::string_view raw) {
@@ -182,7 +177,8 @@ bool plainToken(std::string_view raw) {
     return true;
 }
 
-// The same for a key, given from just after its opening quote up to the closing one.
+// The key of a field, given from just after its opening quote, checked for what the fast reader
+// lets pass (raw control characters, an escape cut off by the end of the text).
 bool plainKey(od::raw_json_string key) {
     for (const char* p = key.raw(); *p != '"'; ++p) {
         if (static_cast<unsigned char>(*p) < 0x20) return false;
@@ -191,14 +187,56 @@ bool plainKey(od::raw_json_string key) {
     return true;
 }
 
-// The field of an object, with its key checked; false when there is none.
+// The field of an object, with its key checked and unescaped; false when there is none.
 bool takeField(simdjson::simdjson_result<od::field> entry, od::field& field, std::string_view& key) {
     if (std::move(entry).get(field)) return false;
     if (!plainKey(field.key())) return false;
     return !field.unescaped_key().get(key);
 }
 
+// Whether a key is written as exactly `name`, with no escapes. A member name holds no quote, so
+// the comparison stops at the key's closing quote at the latest.
+bool keyIs(od::raw_json_string key, std::string_view name) {
+    const char* raw = key.raw();
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (raw[i] != name[i]) return false;
+    }
+    return raw[name.size()] == '"';
+}
+
+// A key as it is written between its quotes; nothing when it holds an escape or a raw control
+// character, which the tree reads instead.
+std::optional<std::string_view> keyAsWritten(od::raw_json_string key) {
+    const char* begin = key.raw();
+    const char* end = begin;
+    for (; *end != '"'; ++end) {
+        if (static_cast<unsigned char>(*end) < 0x20 || *end == '\\') return std::nullopt;
+    }
+    return std::string_view(begin, static_cast<std::size_t>(end - begin));
+}
+
+constexpr std::size_t kUnknownMember = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t kUnsureKey = kUnknownMember - 1;
+
+// The member a key names, kUnknownMember, or kUnsureKey for a key left to the tree. `expected`
+// is tried first: in a file written by this program the members come in declaration order, so a
+// whole profile is read with one comparison of raw bytes per key, and no key is unescaped.
+std::size_t memberNamed(od::raw_json_string key, const Shape& shape, std::size_t expected) {
+    if (expected < shape.memberCount && keyIs(key, shape.members[expected].name)) return expected;
+    const std::optional<std::string_view> written = keyAsWritten(key);
+    if (!written) return kUnsureKey;
+    for (std::size_t m = 0; m < shape.memberCount; ++m) {
+        if (*written == shape.members[m].name) return m;
+    }
+    return kUnknownMember;
+}
+
 bool readFast(od::value value, void* target, const Shape& shape);
+
+bool readFastInteger(od::value value, void* target, const Shape& shape) {
+    std::int64_t number = 0;
+    return !value.get_int64().get(number) && shape.storeInteger(target, number);
+}
 
 // Walks a value no member wants, so that it is checked as strictly as one that is read.
 bool skipFast(od::value value) {
@@ -244,33 +282,29 @@ bool skipFast(od::value value) {
     return false;
 }
 
-// Members are looked up from the one after the last found: in a file written by this program
-// they come in declaration order, so each is found at the first try. A member given twice keeps
-// the last, as the tree does.
+// A member given twice keeps the last, as the tree does.
 bool readFastRecord(od::value value, void* target, const Shape& shape) {
     od::object object;
     if (value.get_object().get(object)) return false;
-    std::size_t next = 0;
+    std::size_t expected = 0;
     for (auto entry : object) {
         od::field field;
-        std::string_view key;
-        if (!takeField(std::move(entry), field, key)) return false;
-        std::size_t found = shape.memberCount;
-        for (std::size_t tried = 0; tried < shape.memberCount; ++tried) {
-            const std::size_t m = (next + tried) % shape.memberCount;
-            if (key == shape.members[m].name) {
-                found = m;
-                break;
-            }
-        }
-        od::value inner = field.value();
-        if (found == shape.memberCount) {
-            if (!skipFast(inner)) return false;
+        if (std::move(entry).get(field)) return false;
+        const std::size_t found = memberNamed(field.key(), shape, expected);
+        if (found == kUnsureKey) return false;
+        if (found == kUnknownMember) {
+            if (!skipFast(field.value())) return false;
             continue;
         }
         const Member& member = shape.members[found];
-        if (!readFast(inner, member.of(target), *member.shape)) return false;
-        next = found + 1;
+        void* at = member.of(target);
+        // Most members are integers: read here, without another call.
+        if (member.shape->kind == Kind::Integer) {
+            if (!readFastInteger(field.value(), at, *member.shape)) return false;
+        } else if (!readFast(field.value(), at, *member.shape)) {
+            return false;
+        }
+        expected = found + 1;
     }
     return true;
 }
@@ -296,10 +330,7 @@ bool readFast(od::value value, void* target, const Shape& shape) {
         case Kind::Record: return readFastRecord(value, target, shape);
         case Kind::Array: return readFastArray(value, target, shape);
         case Kind::Bool: return !value.get_bool().get(*static_cast<bool*>(target));
-        case Kind::Integer: {
-            std::int64_t number = 0;
-            return !value.get_int64().get(number) && shape.storeInteger(target, number);
-        }
+        case Kind::Integer: return readFastInteger(value, target, shape);
         case Kind::Floating: {
             double number = 0.0;
             if (value.get_double().get(number)) return false;
@@ -322,13 +353,24 @@ bool readFast(od::value value, void* target, const Shape& shape) {
     return false;
 }
 
+// The text where it lies when the room past it is enough for the reader; else a padded copy.
+simdjson::padded_string_view paddedView(std::string_view text, std::size_t readable,
+                                        std::optional<simdjson::padded_string>& copy) {
+    if (readable >= text.size() + simdjson::SIMDJSON_PADDING) {
+        return simdjson::padded_string_view(text.data(), text.size(), readable);
+    }
+    copy.emplace(text);
+    return *copy;
+}
+
 // A text given up on half way may have set some members already; the tree then reads every
 // member that the text holds again, so nothing of the first attempt is left to show.
-bool readWhole(std::string_view text, void* target, const Shape& shape) {
+bool readWhole(std::string_view text, std::size_t readable, void* target, const Shape& shape) {
+    // Kept for the thread: it holds buffers the size of the largest text read so far.
     thread_local od::parser parser;
-    const simdjson::padded_string padded(text);
+    std::optional<simdjson::padded_string> copy;
     od::document document;
-    if (parser.iterate(padded).get(document)) return false;
+    if (parser.iterate(paddedView(text, readable, copy)).get(document)) return false;
     od::value root;
     if (document.get_value().get(root)) return false;
     if (!readFast(root, target, shape)) return false;
@@ -336,71 +378,196 @@ bool readWhole(std::string_view text, void* target, const Shape& shape) {
     return document.current_location().error() == simdjson::OUT_OF_BOUNDS;
 }
 
-// ---- Writing ----
+// ---- Writing straight from the records ----
 
-// Text that every writer spells the same way: printable ASCII. Anything else (control characters,
-// bytes beyond ASCII, which may not be valid UTF-8) is left to the tree's writer.
-bool plainText(std::string_view text) {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7f) return false;
+// The text the fast writer makes. Each piece is written through a cursor into room asked for
+// first, so a short piece costs one copy and no bookkeeping of a growing std::string. The room is
+// kept for the thread: a save is about as long as the one before, and fresh memory for each one
+// would cost a page fault every 4 KB.
+class TextBuffer {
+public:
+    TextBuffer() : room_(kept()), at_(room_.data()), end_(room_.data() + room_.size()) {}
+    TextBuffer(const TextBuffer&) = delete;
+    TextBuffer& operator=(const TextBuffer&) = delete;
+
+    // Room for at least `size` bytes at the cursor; what is written there is kept by `advance`.
+    char* room(std::size_t size) {
+        if (static_cast<std::size_t>(end_ - at_) < size) [[unlikely]] grow(size);
+        return at_;
     }
-    return true;
-}
+    void advance(char* to) { at_ = to; }
 
-template <class Writer>
-bool writeFast(Writer& out, const void* value, const Shape& shape) {
-    switch (shape.kind) {
-        case Kind::Record:
-            out.StartObject();
-            for (std::size_t m = 0; m < shape.memberCount; ++m) {
-                const Member& member = shape.members[m];
-                out.Key(member.name);
-                if (!writeFast(out, member.of(const_cast<void*>(value)), *member.shape)) return false;
-            }
-            out.EndObject();
-            return true;
-        case Kind::Array: {
-            out.StartArray();
-            const std::size_t count = shape.size(value);
-            for (std::size_t i = 0; i < count; ++i) {
-                if (!writeFast(out, shape.at(const_cast<void*>(value), i), *shape.element)) return false;
-            }
-            out.EndArray();
+    void put(char c) {
+        *room(1) = c;
+        ++at_;
+    }
+    void put(std::string_view piece) {
+        std::memcpy(room(piece.size()), piece.data(), piece.size());
+        at_ += piece.size();
+    }
+
+    std::string text() const { return std::string(room_.data(), at_); }
+
+private:
+    static std::string& kept() {
+        thread_local std::string room;
+        return room;
+    }
+
+    void grow(std::size_t size) {
+        const std::size_t used = static_cast<std::size_t>(at_ - room_.data());
+        room_.resize(std::max(2 * room_.size(), used + size + 4096));
+        at_ = room_.data() + used;
+        end_ = room_.data() + room_.size();
+    }
+
+    std::string& room_;
+    char* at_;
+    char* end_;
+};
+
+// What starts a line of indented text: a comma for all but the first member or element, a line
+// break, and the indentation of up to 64 levels.
+constexpr std::size_t kMostIndent = 64 * 4;
+constexpr std::array<char, 2 + kMostIndent> kLineStartBytes = [] {
+    std::array<char, 2 + kMostIndent> bytes{};
+    bytes.fill(' ');
+    bytes[0] = ',';
+    bytes[1] = '\n';
+    return bytes;
+}();
+constexpr std::string_view kLineStart(kLineStartBytes.data(), kLineStartBytes.size());
+
+// Writes text exactly as the tree's writer spells it (the same line breaks, indentation of four
+// spaces, separators and escapes), for the values that have only one spelling: no floating
+// point, strings of printable ASCII. Anything else makes it give up and return false.
+class FastWriter {
+public:
+    explicit FastWriter(bool pretty) : pretty_(pretty) {}
+
+    bool write(const void* value, const Shape& shape) {
+        switch (shape.kind) {
+            case Kind::Record: return writeRecord(value, shape);
+            case Kind::Array: return writeArray(value, shape);
+            case Kind::Bool: out_.put(*static_cast<const bool*>(value) ? "true" : "false"); return true;
+            case Kind::Integer: writeInteger(value, shape); return true;
+            case Kind::Floating: return false;  // the shortest spelling of a number differs between writers
+            case Kind::String: return writeString(*static_cast<const std::string*>(value));
+        }
+        return false;
+    }
+
+    std::string text() const { return out_.text(); }
+
+private:
+    bool writeRecord(const void* value, const Shape& shape) {
+        if (shape.memberCount == 0) {
+            out_.put("{}");
             return true;
         }
-        case Kind::Bool: out.Bool(*static_cast<const bool*>(value)); return true;
-        case Kind::Integer:
-            if (shape.isSigned) {
-                out.Int64(shape.loadSigned(value));
-            } else {
-                out.Uint64(shape.loadUnsigned(value));
+        if (!deeper()) return false;
+        out_.put('{');
+        for (std::size_t m = 0; m < shape.memberCount; ++m) {
+            const Member& member = shape.members[m];
+            startItem(m == 0);
+            out_.put(pretty_ ? member.key : member.key.substr(0, member.key.size() - 1));
+            const void* at = member.of(const_cast<void*>(value));
+            // Most members are integers: written here, without another call.
+            if (member.shape->kind == Kind::Integer) {
+                writeInteger(at, *member.shape);
+            } else if (!write(at, *member.shape)) {
+                return false;
             }
-            return true;
-        case Kind::Floating: return false;  // the shortest spelling of a number differs between writers
-        case Kind::String: {
-            const std::string& text = *static_cast<const std::string*>(value);
-            if (!plainText(text)) return false;
-            out.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+        }
+        --depth_;
+        endItems();
+        out_.put('}');
+        return true;
+    }
+
+    bool writeArray(const void* value, const Shape& shape) {
+        const std::size_t count = shape.size(value);
+        if (count == 0) {
+            out_.put("[]");
             return true;
         }
+        if (!deeper()) return false;
+        out_.put('[');
+        for (std::size_t i = 0; i < count; ++i) {
+            startItem(i == 0);
+            if (!write(shape.at(const_cast<void*>(value), i), *shape.element)) return false;
+        }
+        --depth_;
+        endItems();
+        out_.put(']');
+        return true;
     }
-    return false;
-}
+
+    void writeInteger(const void* value, const Shape& shape) {
+        constexpr std::size_t kMostDigits = 20;  // and a sign
+        char* digits = out_.room(kMostDigits + 1);
+        const std::to_chars_result end = shape.isSigned
+                                             ? std::to_chars(digits, digits + kMostDigits + 1, shape.loadSigned(value))
+                                             : std::to_chars(digits, digits + kMostDigits + 1, shape.loadUnsigned(value));
+        out_.advance(end.ptr);
+    }
+
+    // Strings of printable ASCII are spelt the same by every writer; anything else (control
+    // characters, bytes beyond ASCII, which may not be valid UTF-8) is left to the tree's writer.
+    // Of printable ASCII only a quote and a backslash are escaped.
+    bool writeString(std::string_view text) {
+        bool escapes = false;
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x20 || byte >= 0x7f) return false;
+            escapes |= c == '"' || c == '\\';
+        }
+        out_.put('"');
+        if (!escapes) {
+            out_.put(text);
+        } else {
+            for (const char c : text) {
+                if (c == '"' || c == '\\') out_.put('\\');
+                out_.put(c);
+            }
+        }
+        out_.put('"');
+        return true;
+    }
+
+    // Indented text nested deeper than kLineStart reaches is left to the tree.
+    bool deeper() {
+        if (pretty_ && 4 * (depth_ + 1) > kMostIndent) return false;
+        ++depth_;
+        return true;
+    }
+
+    // Members and elements are parted by commas; in indented text each starts a line at its depth.
+    void startItem(bool first) {
+        if (pretty_) {
+            startLine(first ? 1 : 0);
+        } else if (!first) {
+            out_.put(',');
+        }
+    }
+
+    // The closing bracket of an indented record or array stands on a line of its own.
+    void endItems() {
+        if (pretty_) startLine(1);
+    }
+
+    // `from` is where the line's start is taken from kLineStart: 0 with the comma, 1 without.
+    void startLine(std::size_t from) { out_.put(kLineStart.substr(from, 2 - from + 4 * depth_)); }
+
+    TextBuffer out_;
+    std::size_t depth_ = 0;
+    bool pretty_;
+};
 
 std::optional<std::string> writeWithoutTree(const void* value, const Shape& shape, bool pretty) {
-    rapidjson::StringBuffer buffer;
-    bool written = false;
-    if (pretty) {
-        rapidjson::PrettyWriter<rapidjson::StringBuffer> out(buffer);
-        out.SetIndent(' ', 4);
-        written = writeFast(out, value, shape);
-    } else {
-        rapidjson::Writer<rapidjson::StringBuffer> out(buffer);
-        written = writeFast(out, value, shape);
-    }
-    if (!written) return std::nullopt;
-    return std::string(buffer.GetString(), buffer.GetSize());
+    FastWriter out(pretty);
+    if (!out.write(value, shape)) return std::nullopt;
+    return out.text();
 }
 
 void buildTree(Tree& out, const void* value, const Shape& shape) {
@@ -441,6 +608,21 @@ void buildTree(Tree& out, const void* value, const Shape& shape) {
 
 }  // namespace
 
+// Also what the tests compare the fast reader with.
+Result<void> readThroughTree(std::string_view text, void* target, const Shape& shape) {
+    Tree tree;
+    try {
+        tree = Tree::parse(text);
+    } catch (const Tree::exception& error) {
+        return makeError(fmt::format("malformed JSON: {}", withoutExceptionId(error.what())));
+    }
+    if (ReadStatus failed = readTree(tree, target, shape)) {
+        if (failed->path.empty()) return makeError(fmt::format("JSON top level: {}", failed->message));
+        return makeError(fmt::format("JSON member '{}': {}", failed->path, failed->message));
+    }
+    return {};
+}
+
 // Also what the tests compare the fast writer with.
 std::string writeThroughTree(const void* value, const Shape& shape, bool pretty) {
     Tree tree;
@@ -454,8 +636,8 @@ std::string write(const void* value, const Shape& shape, bool pretty) {
     return writeThroughTree(value, shape, pretty);
 }
 
-Result<void> read(std::string_view text, void* target, const Shape& shape) {
-    if (readWhole(text, target, shape)) return {};
+Result<void> read(std::string_view text, std::size_t readable, void* target, const Shape& shape) {
+    if (readWhole(text, readable, target, shape)) return {};
     return readThroughTree(text, target, shape);
 }
 

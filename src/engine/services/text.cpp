@@ -1,6 +1,7 @@
 #include "platform/text.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace ve::ascii {
 namespace {
@@ -38,10 +39,42 @@ std::size_t validSequenceLength(std::string_view text, std::size_t at) {
     return length;
 }
 
+// Eight bytes at a time: a profile is read and written whole, and a byte-by-byte check of its
+// few hundred kilobytes would cost as much as reading the file.
 bool allAscii(const unsigned char* data, std::size_t size) {
-    unsigned char seen = 0;
-    for (std::size_t i = 0; i < size; ++i) seen |= data[i];
-    return seen < 0x80;
+    std::uint64_t seen = 0;
+    std::size_t i = 0;
+    for (; i + 32 <= size; i += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, data + i, sizeof words);
+        seen |= words[0] | words[1] | words[2] | words[3];
+    }
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, sizeof word);
+        seen |= word;
+    }
+    for (; i < size; ++i) seen |= data[i];
+    return (seen & 0x8080808080808080u) == 0;
+}
+
+// Writes the ASCII form of `utf8` to `out` and returns its length. It is never longer than the
+// text, and no byte is written before it was read, so `out` may be the text itself.
+std::size_t encodeTo(std::string_view utf8, std::uint8_t* out) {
+    std::size_t written = 0;
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        const auto byte = static_cast<std::uint8_t>(utf8[at]);
+        if (byte < 0x80) {
+            out[written++] = byte;
+            ++at;
+            continue;
+        }
+        const std::size_t length = validSequenceLength(utf8, at);
+        out[written++] = kReplacement;
+        at += length == 0 ? 1 : length;
+    }
+    return written;
 }
 
 }  // namespace
@@ -50,29 +83,27 @@ std::vector<std::uint8_t> encode(std::string_view utf8) {
     const auto* data = reinterpret_cast<const unsigned char*>(utf8.data());
     // Saves are nearly always plain ASCII: one copy, no per-character work.
     if (allAscii(data, utf8.size())) return std::vector<std::uint8_t>(data, data + utf8.size());
-    std::vector<std::uint8_t> out;
-    out.reserve(utf8.size());
-    std::size_t at = 0;
-    while (at < utf8.size()) {
-        const auto byte = static_cast<std::uint8_t>(utf8[at]);
-        if (byte < 0x80) {
-            out.push_back(byte);
-            ++at;
-            continue;
-        }
-        out.push_back(kReplacement);
-        const std::size_t length = validSequenceLength(utf8, at);
-        at += length == 0 ? 1 : length;
-    }
+    std::vector<std::uint8_t> out(utf8.size());
+    out.resize(encodeTo(utf8, out.data()));
     return out;
 }
 
+void encodeInPlace(std::string& utf8) {
+    if (allAscii(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size())) return;
+    utf8.resize(encodeTo(utf8, reinterpret_cast<std::uint8_t*>(utf8.data())));
+}
+
 std::string decode(std::span<const std::uint8_t> bytes) {
-    if (allAscii(bytes.data(), bytes.size())) return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    std::string out;
-    out.reserve(bytes.size());
-    for (const std::uint8_t byte : bytes) out.push_back(byte < 0x80 ? static_cast<char>(byte) : '?');
+    std::string out(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    decodeInPlace(out);
     return out;
+}
+
+void decodeInPlace(std::string& bytes) {
+    if (allAscii(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) return;
+    for (char& c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+    }
 }
 
 }  // namespace ve::ascii

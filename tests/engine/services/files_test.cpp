@@ -289,6 +289,40 @@ TEST(FileStore, ReadsBinaryBytesLargerThanOneChunk) {
     EXPECT_EQ(*read, bytes);
 }
 
+// One read brings a file of the size fstat gave; a read of any size, up to and at the bound, gives
+// back every byte and leaves the room asked for past the end.
+TEST(FileStore, ReadsTextOfEverySizeWithRoomPastItsEnd) {
+    TempDir dir;
+    for (const std::size_t size : {0, 1, 7, 8, 63, 64, 65, 4095, 4096, 16383, 16384, 16385, 100'000}) {
+        SCOPED_TRACE(size);
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 26);
+        ASSERT_TRUE(writeAllBytes(dir / "text", bytes).ok());
+        Result<std::string> text = readAllText(dir / "text", kMaxReadBytes, 64);
+        ASSERT_TRUE(text.ok()) << text.error().message;
+        EXPECT_EQ(*text, bytes);
+        EXPECT_GE(text->capacity() - text->size(), 64u);
+        EXPECT_EQ(readAllText(dir / "text", size)->size(), size);  // exactly at the bound
+        if (size > 0) {
+            Result<std::string> over = readAllText(dir / "text", size - 1);
+            ASSERT_FALSE(over.ok());
+            EXPECT_EQ(over.error().message, readAllBytes(dir / "text", size - 1).error().message);
+        }
+    }
+}
+
+// Files of the kernel's own say they are empty and are not: they are read to their end all the
+// same, and the bound still holds for what they turn out to hold.
+TEST(FileStore, AFileLongerThanItsStatedSizeIsReadToItsEndWithinTheBound) {
+    Result<std::string> status = readAllText("/proc/self/status");
+    ASSERT_TRUE(status.ok()) << status.error().message;
+    EXPECT_NE(status->find("\nPid:"), std::string::npos);
+    EXPECT_EQ(status->back(), '\n');
+    Result<std::string> bounded = readAllText("/proc/self/status", 10);
+    ASSERT_FALSE(bounded.ok());
+    EXPECT_NE(bounded.error().message.find("it is larger than 10 bytes"), std::string::npos);
+}
+
 TEST(FileStore, CreateDirectoriesAndExistence) {
     TempDir dir;
     const std::string nested = dir / "a/b/c";

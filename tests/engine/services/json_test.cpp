@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fixture {
@@ -68,6 +69,7 @@ struct Depot {
 
 namespace ve::json::detail {
 std::string writeThroughTree(const void* value, const Shape& shape, bool pretty);
+Result<void> readThroughTree(std::string_view text, void* target, const Shape& shape);
 }  // namespace ve::json::detail
 
 namespace ve::json {
@@ -209,6 +211,84 @@ TEST(JsonRecord, ReadingKeepsTheLastOfARepeatedMemberAndChecksWhatItSkips) {
     for (const char* text : {R"({"name":"A","extra":[1,,2]})", "{\"name\":\"a\tb\"}", "{\"na\tme\":1}",
                              R"({"name":"A"}{"name":"B"})", R"({"name":"\ud800"})"}) {
         EXPECT_FALSE(fromText<Stop>(text).ok()) << "accepted: " << text;
+    }
+}
+
+// Members out of order, unknown ones, and keys that are written with escapes but name a member:
+// the fast reader and the tree agree on every one.
+TEST(JsonRecord, KeysAreMatchedWhateverTheOrderOrSpelling) {
+    const std::pair<const char*, Stop> cases[] = {
+        {R"({"minutes":3,"name":"A"})", Stop{"A", 3}},
+        {R"({"nam":1,"names":2,"name":"A","minutes":3})", Stop{"A", 3}},
+        {R"({"na\u006de":"A","min\tutes":9,"minutes":3})", Stop{"A", 3}},
+        {R"({"name":"A","minutes":3,"name":"B"})", Stop{"B", 3}},
+        {R"({"":1,"\"name\"":2,"name":"A"})", Stop{"A", 0}},
+    };
+    for (const auto& [text, stop] : cases) {
+        Result<Stop> read = fromText<Stop>(text);
+        ASSERT_TRUE(read.ok()) << text << ": " << read.error().message;
+        EXPECT_EQ(*read, stop) << text;
+    }
+}
+
+// The text a string holds, with `junk` in the spare room after it, where the reader may look.
+std::string withJunkAfter(std::string_view text, std::string_view junk) {
+    std::string padded(text);
+    padded.reserve(text.size() + kReadPadding);
+    padded.append(junk);
+    padded.resize(text.size());
+    return padded;
+}
+
+// A text read where it lies gives exactly what a copy of it gives, for good and bad texts alike,
+// whatever lies in the room after it, and also when the room is too small to use.
+TEST(JsonRecord, TextReadInPlaceReadsTheSameAsACopy) {
+    const std::string good = toText(sampleRoute(), true);
+    std::vector<std::string> texts = {good, "{}", R"({"id":"r1"})", "", "{", "42", R"({"id":"r1")", R"({"stops":[{"minutes":12)",
+                                      R"({"stops":[{"minutes":12}]})", R"({"id":"r1"} )", R"({"id":"r1)", R"({"tags":["a",)"};
+    for (std::size_t cut = 1; cut < good.size(); cut += 7) texts.push_back(good.substr(0, cut));
+    const std::string junks[] = {std::string(kReadPadding, '9'), std::string(kReadPadding, '"'),
+                                 "}]} trailing" + std::string(kReadPadding, ' '), std::string(kReadPadding, '\0')};
+    for (const std::string& text : texts) {
+        const Result<Route> copied = fromText<Route>(text);
+        for (const std::string& junk : junks) {
+            const std::string padded = withJunkAfter(text, junk);
+            ASSERT_GE(padded.capacity() - padded.size(), kReadPadding);
+            const Result<Route> inPlace = fromPaddedText<Route>(padded);
+            ASSERT_EQ(inPlace.ok(), copied.ok()) << text;
+            if (copied.ok()) {
+                EXPECT_EQ(*inPlace, *copied) << text;
+            } else {
+                EXPECT_EQ(inPlace.error().message, copied.error().message) << text;
+            }
+        }
+        std::string tight = text;
+        tight.shrink_to_fit();
+        const Result<Route> unpadded = fromPaddedText<Route>(tight);
+        ASSERT_EQ(unpadded.ok(), copied.ok()) << text;
+        if (!copied.ok()) {
+            EXPECT_EQ(unpadded.error().message, copied.error().message) << text;
+        }
+    }
+}
+
+// Whatever the fast reader takes, it takes as the tree does; whatever it gives up on, the tree
+// reads again and has the last word on the error.
+TEST(JsonRecord, FastReaderAndTreeAgree) {
+    const char* texts[] = {R"({"stops":[{"name":"A","minutes":1},{"minutes":2,"extra":[true,null,{"a":"b"}]}]})",
+                           R"({"id":"x\ny\u00e9","night":false,"fare":3})", R"({"grid":[[1],[2,3]]})",
+                           R"({"id":"r1","stops":[{"name":"A","minutes":-0}]})", R"({"stops":[{"minutes":1e2}]})",
+                           R"({"tags":["a","b\u0000c"]})", R"({"night":true,"night":1})"};
+    for (const char* text : texts) {
+        Route tree;
+        const Result<void> byTree = detail::readThroughTree(text, &tree, detail::shapeOf<Route>());
+        const Result<Route> read = fromText<Route>(text);
+        ASSERT_EQ(read.ok(), byTree.ok()) << text;
+        if (read.ok()) {
+            EXPECT_EQ(*read, tree) << text;
+        } else {
+            EXPECT_EQ(read.error().message, byTree.error().message) << text;
+        }
     }
 }
 
