@@ -177,6 +177,15 @@ std::uint64_t word(const char* bytes) {
     return value;
 }
 
+// The bits of the first `count` (1 to 7) bytes of a word.
+std::uint64_t firstBytes(std::size_t count) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return (std::uint64_t{1} << (8 * count)) - 1;
+    } else {
+        return ~(~std::uint64_t{0} >> (8 * count));
+    }
+}
+
 // A raw control character inside a string is not JSON, though the fast reader lets it pass.
 bool plainToken(std::string_view raw) {
     for (const char c : raw) {
@@ -207,7 +216,6 @@ bool takeField(simdjson::simdjson_result<od::field> entry, od::field& field, std
 // closing quote. The bytes read may run past a short key, but never past the room after the text
 // (nor past the member's zero bytes).
 bool keyIs(od::raw_json_string key, const Member& member) {
-    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
     const std::size_t size = member.name.size() + 1;
     if (size + 8 > simdjson::SIMDJSON_PADDING) return false;  // a name that long is found the slow way
     const char* raw = key.raw();
@@ -216,8 +224,7 @@ bool keyIs(od::raw_json_string key, const Member& member) {
         if (word(raw + at) != word(member.quoted + at)) return false;
     }
     if (at == size) return true;
-    const std::uint64_t kept = (std::uint64_t{1} << (8 * (size - at))) - 1;
-    return ((word(raw + at) ^ word(member.quoted + at)) & kept) == 0;
+    return ((word(raw + at) ^ word(member.quoted + at)) & firstBytes(size - at)) == 0;
 }
 
 // A key as it is written between its quotes; nothing when it holds an escape or a raw control
