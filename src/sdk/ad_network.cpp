@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cctype>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "platform/threads.h"

@@ -3,6 +3,7 @@
 #include "sdk/review_service.h"
 
 #include <array>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <utility>
 

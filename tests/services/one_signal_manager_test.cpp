@@ -1,6 +1,7 @@
 #include "services/one_signal_manager.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/push.h"
 #include "sdk/push_service.h"

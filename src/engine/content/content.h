@@ -7,7 +7,7 @@
 // object by its path of names, the component and the field); a resource that cannot be read is
 // null for the game and logged once.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 

@@ -1,5 +1,6 @@
 #include "platform/settings.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/content/content.h"
