@@ -36,6 +36,7 @@ struct Shape;
 struct Member {
     std::string_view name;  // a C++ name: no quotes, backslashes or control characters
     std::string_view key;   // the name as indented text writes it: quoted, then ": "
+    const char* quoted;     // the name, its closing quote and 15 zero bytes, for comparing by words
     const Shape* shape;
     void* (*of)(void* record);  // the member inside a record
 };
@@ -206,6 +207,7 @@ Result<T> fromPaddedText(const std::string& text) {
 #define VE_JSON_DETAIL_MEMBER(Type, member)                                            \
     ::ve::json::detail::Member{#member,                                                \
                                "\"" #member "\": ",                                   \
+                               #member "\"\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0",      \
                                &::ve::json::detail::shapeOf<decltype(Type::member)>(), \
                                [](void* veJsonRecord) -> void* { return &static_cast<Type*>(veJsonRecord)->member; }},
 

@@ -19,7 +19,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
+#include <deque>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -169,6 +171,21 @@ namespace od = simdjson::ondemand;
 
 static_assert(kReadPadding >= simdjson::SIMDJSON_PADDING, "the room the reader looks into past the text");
 
+std::uint64_t word(const char* bytes) {
+    std::uint64_t value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+// The bits of the first `count` (1 to 7) bytes of a word.
+std::uint64_t firstBytes(std::size_t count) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return (std::uint64_t{1} << (8 * count)) - 1;
+    } else {
+        return ~(~std::uint64_t{0} >> (8 * count));
+    }
+}
+
 // A raw control character inside a string is not JSON, though the fast reader lets it pass.
 bool plainToken(std::string_view raw) {
     for (const char c : raw) {
@@ -194,14 +211,20 @@ bool takeField(simdjson::simdjson_result<od::field> entry, od::field& field, std
     return !field.unescaped_key().get(key);
 }
 
-// Whether a key is written as exactly `name`, with no escapes. A member name holds no quote, so
-// the comparison stops at the key's closing quote at the latest.
-bool keyIs(od::raw_json_string key, std::string_view name) {
+// Whether a key is written as exactly a member's name, with no escapes: the name and its closing
+// quote are compared eight bytes at a time. A name holds no quote, so a shorter key differs at its
+// closing quote. The bytes read may run past a short key, but never past the room after the text
+// (nor past the member's zero bytes).
+bool keyIs(od::raw_json_string key, const Member& member) {
+    const std::size_t size = member.name.size() + 1;
+    if (size + 8 > simdjson::SIMDJSON_PADDING) return false;  // a name that long is found the slow way
     const char* raw = key.raw();
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (raw[i] != name[i]) return false;
+    std::size_t at = 0;
+    for (; at + 8 <= size; at += 8) {
+        if (word(raw + at) != word(member.quoted + at)) return false;
     }
-    return raw[name.size()] == '"';
+    if (at == size) return true;
+    return ((word(raw + at) ^ word(member.quoted + at)) & firstBytes(size - at)) == 0;
 }
 
 // A key as it is written between its quotes; nothing when it holds an escape or a raw control
@@ -222,7 +245,7 @@ constexpr std::size_t kUnsureKey = kUnknownMember - 1;
 // is tried first: in a file written by this program the members come in declaration order, so a
 // whole profile is read with one comparison of raw bytes per key, and no key is unescaped.
 std::size_t memberNamed(od::raw_json_string key, const Shape& shape, std::size_t expected) {
-    if (expected < shape.memberCount && keyIs(key, shape.members[expected].name)) return expected;
+    if (expected < shape.memberCount && keyIs(key, shape.members[expected])) return expected;
     const std::optional<std::string_view> written = keyAsWritten(key);
     if (!written) return kUnsureKey;
     for (std::size_t m = 0; m < shape.memberCount; ++m) {
@@ -467,10 +490,10 @@ private:
         }
         if (!deeper()) return false;
         out_.put('{');
+        const std::vector<std::string>& starts = memberStarts(shape);
         for (std::size_t m = 0; m < shape.memberCount; ++m) {
             const Member& member = shape.members[m];
-            startItem(m == 0);
-            out_.put(pretty_ ? member.key : member.key.substr(0, member.key.size() - 1));
+            out_.put(starts[m]);
             const void* at = member.of(const_cast<void*>(value));
             // Most members are integers: written here, without another call.
             if (member.shape->kind == Kind::Integer) {
@@ -535,6 +558,28 @@ private:
         return true;
     }
 
+    // What comes before each member's value at the current depth: its separator, line start and
+    // key, made once per record type and depth so that a member costs one copy.
+    const std::vector<std::string>& memberStarts(const Shape& shape) {
+        for (const MemberStarts& known : memberStarts_) {
+            if (known.shape == &shape && known.depth == depth_) return known.starts;
+        }
+        MemberStarts& made = memberStarts_.emplace_back(MemberStarts{&shape, depth_, {}});
+        for (std::size_t m = 0; m < shape.memberCount; ++m) {
+            const std::string_view key = shape.members[m].key;
+            std::string start;
+            if (pretty_) {
+                start = kLineStart.substr(m == 0 ? 1 : 0, (m == 0 ? 1 : 2) + 4 * depth_);
+                start += key;
+            } else {
+                if (m > 0) start += ',';
+                start += key.substr(0, key.size() - 1);
+            }
+            made.starts.push_back(std::move(start));
+        }
+        return made.starts;
+    }
+
     // Indented text nested deeper than kLineStart reaches is left to the tree.
     bool deeper() {
         if (pretty_ && 4 * (depth_ + 1) > kMostIndent) return false;
@@ -559,7 +604,14 @@ private:
     // `from` is where the line's start is taken from kLineStart: 0 with the comma, 1 without.
     void startLine(std::size_t from) { out_.put(kLineStart.substr(from, 2 - from + 4 * depth_)); }
 
+    struct MemberStarts {
+        const Shape* shape;
+        std::size_t depth;
+        std::vector<std::string> starts;
+    };
+
     TextBuffer out_;
+    std::deque<MemberStarts> memberStarts_;  // kept where they are while an outer record uses its own
     std::size_t depth_ = 0;
     bool pretty_;
 };

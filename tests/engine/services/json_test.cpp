@@ -65,6 +65,15 @@ struct Depot {
     VE_JSON_RECORD(Depot, name, stops, grid, empty, big, small, open)
 };
 
+// The same record at two depths, and a member name longer than the reader compares in words.
+struct Timetable {
+    Stop first;
+    std::vector<Stop> later;
+    int aMemberWhoseNameIsLongerThanTheRoomTheReaderComparesKeysInWords = 0;
+    friend bool operator==(const Timetable&, const Timetable&) = default;
+    VE_JSON_RECORD(Timetable, first, later, aMemberWhoseNameIsLongerThanTheRoomTheReaderComparesKeysInWords)
+};
+
 }  // namespace fixture
 
 namespace ve::json::detail {
@@ -201,6 +210,17 @@ TEST(JsonRecord, WrittenTextIsTheSameWhicheverWriterWritesIt) {
             ASSERT_TRUE(back.ok()) << back.error().message;
             EXPECT_EQ(*back, depot);
         }
+    }
+}
+
+TEST(JsonRecord, ARecordAtTwoDepthsAndALongMemberNameAreWrittenAndReadAlike) {
+    const fixture::Timetable timetable{{"Depot", 1}, {{"Market", 2}, {"Quay", 3}}, 42};
+    for (bool pretty : {false, true}) {
+        const std::string text = toText(timetable, pretty);
+        EXPECT_EQ(text, detail::writeThroughTree(&timetable, detail::shapeOf<fixture::Timetable>(), pretty));
+        Result<fixture::Timetable> back = fromText<fixture::Timetable>(text);
+        ASSERT_TRUE(back.ok()) << back.error().message;
+        EXPECT_EQ(*back, timetable);
     }
 }
 
