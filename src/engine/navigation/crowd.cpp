@@ -96,8 +96,10 @@ void Crowd::setWish(int id, Vec3 velocity, float radius, int areaMask) {
     fitWalker(agent->params, radius, areaMask);
     agent->params.maxSpeed = glm::length(velocity);
     // Steering round others only once someone is near: alone, the walker goes exactly where it
-    // asks (the avoidance would also shy from the mesh's edges, which paths run along).
-    agent->params.updateFlags = agent->nneis > 0 ? DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION : 0;
+    // asks (the avoidance would also shy from the mesh's edges, which paths run along). One
+    // standing still has nothing to steer; it is only pushed aside if someone touches it.
+    const bool steers = agent->nneis > 0 && agent->params.maxSpeed > 0.0f;
+    agent->params.updateFlags = steers ? DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION : 0;
     crowd_->requestMoveVelocity(id, &velocity.x);
 }
 

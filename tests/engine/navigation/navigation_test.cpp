@@ -268,40 +268,69 @@ TEST_F(NavigationTest, AWalkerGoesRoundAStandingAgentInItsWay) {
     EXPECT_LT(distance(e.ends[1], {0, 0, 0}), 0.5f);
 }
 
-TEST_F(NavigationTest, AWalkerKeepsClearOfAnObstacleStandingOrCrossingItsWay) {
-    // A bus-sized box, 2.4 wide and 4.2 long, on the west square: standing, it covers the
-    // walker's way all but dead centre; moving, it crosses the way as the walker gets there.
+// A bus-sized box, 2.4 wide and 4.2 long, standing on the ground where it is put.
+SceneObject* busAt(Vec3 position) {
     SceneObject* bus = createObject("Bus");
+    bus->setPosition(position);
     auto* obstacle = bus->addComponent<NavMeshObstacle>();
     obstacle->setSize({2.4f, 3.0f, 4.2f});
     obstacle->setCenter({0.0f, 1.5f, 0.0f});
-    // How far the walker's middle is from the box's nearest point, in the ground plane.
-    const auto clearance = [&](const NavMeshAgent& a) {
-        const Vec3 p = a.object().position() - bus->position();
-        const float dx = std::max(std::abs(p.x) - 1.2f, 0.0f);
-        const float dz = std::max(std::abs(p.z) - 2.1f, 0.0f);
-        return std::hypot(dx, dz);
-    };
+    return bus;
+}
+
+// How far an agent's middle is from the nearest point of the bus, seen from above.
+float clearance(const NavMeshAgent& agent, const SceneObject& bus) {
+    const Vec3 p = agent.object().position() - bus.position();
+    return std::hypot(std::max(std::abs(p.x) - 1.2f, 0.0f), std::max(std::abs(p.z) - 2.1f, 0.0f));
+}
+
+TEST_F(NavigationTest, AWalkerKeepsClearOfAnObstacleStandingOrCrossingItsWay) {
+    // On the west square: standing, the bus covers the walker's way all but dead centre; moving,
+    // it crosses the way as the walker gets there.
+    SceneObject* bus = busAt({-20, 0, 0});
     struct Case {
         const char* name;
-        float busSpeed;  // along z, from z = -12, timed to reach the walker's way as it does
+        Vec3 from;
+        float speed;  // along z
     };
-    for (const Case& c : {Case{"standing across the way", 0.0f}, Case{"crossing the way", 2.0f}}) {
+    for (const Case& c : {Case{"standing across the way", {-20, 0, 0.3f}, 0.0f}, Case{"crossing the way", {-20, 0, -12}, 2.0f}}) {
         SCOPED_TRACE(c.name);
-        bus->setPosition({-20, 0, c.busSpeed > 0.0f ? -12.0f : 0.3f});
+        bus->setPosition(c.from);
         NavMeshAgent* walker = agentAt({-28, 0, 0}, 1.4f);
         ASSERT_TRUE(walker->setDestination({-12, 0, 0}));
         float nearest = INFINITY;
         for (int f = 0; f < 20 * 60; ++f) {
-            if (bus->position().z < 12.0f) bus->setPosition(bus->position() + Vec3(0, 0, c.busSpeed * kFrame));
+            if (bus->position().z < 12.0f) bus->setPosition(bus->position() + Vec3(0, 0, c.speed * kFrame));
             world.frame(kFrame);
-            nearest = std::min(nearest, clearance(*walker));
+            nearest = std::min(nearest, clearance(*walker, *bus));
         }
         EXPECT_GE(nearest, walker->radius() - 0.05f);
         EXPECT_LT(distance(walker->object().position(), {-12, 0, 0}), walker->radius());
         destroy(&walker->object());
         world.frame(kFrame);
     }
+}
+
+TEST_F(NavigationTest, AWalkerWaitsForAnObstacleBlockingTheWholeWayAndGoesOnOnceItHasGone) {
+    // Across the middle of the bridge, the only way east.
+    SceneObject* bus = busAt({0, 0, 0});
+    NavMeshAgent* walker = agentAt({-9, 0, 0}, 1.4f);
+    ASSERT_TRUE(walker->setDestination({9, 0, 0}));
+    float nearest = INFINITY;
+    for (int f = 0; f < 12 * 60; ++f) {
+        world.frame(kFrame);
+        nearest = std::min(nearest, clearance(*walker, *bus));
+    }
+    EXPECT_LT(walker->object().position().x, -1.2f - walker->radius() + 0.05f);
+    EXPECT_TRUE(walker->hasPath());
+    // The bus drives off north, off the bridge.
+    for (int f = 0; f < 12 * 60; ++f) {
+        if (bus->position().z < 10.0f) bus->setPosition(bus->position() + Vec3(0, 0, 3.0f * kFrame));
+        world.frame(kFrame);
+        nearest = std::min(nearest, clearance(*walker, *bus));
+    }
+    EXPECT_GE(nearest, walker->radius() - 0.05f);
+    EXPECT_LT(distance(walker->object().position(), {9, 0, 0}), walker->radius());
 }
 
 TEST(NavigationObstacle, ABoxIsCoveredByTheDiscsStandingInForIt) {
