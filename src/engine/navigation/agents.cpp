@@ -343,10 +343,15 @@ void NavigationWorld::finish(NavMeshAgent& agent) {
     }
     // Turned aside or pushed: the agent stands where the crowd put it, faces the way it went if
     // it is walking, and counts a corner as reached once it is within its radius of it and can
-    // see the next one.
+    // see the next one, or its destination once it is beside someone standing on it.
     const Vec3 moved = reached - agent.placed_;
     const bool turns = agent.hasPath() && std::hypot(moved.x, moved.z) > 1e-4f;
     agent.place(reached, turns ? moved : Vec3(0.0f));
+    // Someone standing on the destination leaves room only to stand by them.
+    if (agent.next_ + 1 == agent.corners_.size() && crowd_->besideOneStandingOn(agent.crowdId_, agent.corners_[agent.next_])) {
+        ++agent.next_;
+        return;
+    }
     const float reach = std::max(agent.radius_, 0.1f);
     while (agent.hasPath() && distanceXZ(reached, agent.corners_[agent.next_]) <= reach &&
            (agent.next_ + 1 == agent.corners_.size() ||

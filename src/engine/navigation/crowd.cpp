@@ -3,6 +3,7 @@
 #include <DetourCrowd.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/navigation/nav_mesh.h"
 
@@ -119,6 +120,19 @@ void Crowd::moveDisc(int id, Vec3 at, float radius, Vec3 velocity) {
 void Crowd::step(float dt) { crowd_->update(dt, nullptr); }
 
 Vec3 Crowd::position(int id) const { return toVec(crowd_->getAgent(id)->npos); }
+
+bool Crowd::besideOneStandingOn(int id, Vec3 point) const {
+    const dtCrowdAgent* agent = crowd_->getAgent(id);
+    for (int i = 0; i < agent->nneis; ++i) {
+        const dtCrowdAgent* other = crowd_->getAgent(agent->neis[i].idx);
+        const Vec3 at = toVec(other->npos);
+        const Vec3 self = toVec(agent->npos);
+        const bool onPoint = std::hypot(at.x - point.x, at.z - point.z) <= other->params.radius;
+        const bool beside = std::hypot(at.x - self.x, at.z - self.z) <= 2.0f * agent->params.radius + other->params.radius;
+        if (onPoint && beside) return true;
+    }
+    return false;
+}
 
 bool Crowd::onMesh(int id) const { return crowd_->getAgent(id)->state == DT_CROWDAGENT_STATE_WALKING; }
 

@@ -42,6 +42,9 @@ public:
     Vec3 position(int id) const;
     // False for a walker that found no mesh near where it was put; it never moves.
     bool onMesh(int id) const;
+    // Whether a neighbour of the walker stands on the point, the walker beside it (less than
+    // its own width from touching: the avoidance keeps a little room).
+    bool besideOneStandingOn(int id, Vec3 point) const;
 
     static constexpr float kMaxRadius = 2.0f;
 

@@ -284,6 +284,17 @@ float clearance(const NavMeshAgent& agent, const SceneObject& bus) {
     return std::hypot(std::max(std::abs(p.x) - 1.2f, 0.0f), std::max(std::abs(p.z) - 2.1f, 0.0f));
 }
 
+TEST_F(NavigationTest, AWalkerWhoseDestinationIsTakenStopsBesideWhoeverStandsThere) {
+    NavMeshAgent* standing = agentAt({-20, 0, 0});
+    NavMeshAgent* walker = agentAt({-28, 0, 0}, 1.4f);
+    ASSERT_TRUE(walker->setDestination({-20, 0, 0}));
+    const Encounter e = watch(world, {walker, standing}, 20.0);
+    EXPECT_FALSE(walker->hasPath());
+    EXPECT_GE(e.nearest, kApart);
+    EXPECT_LE(distance(e.ends[0], {-20, 0, 0}), 3 * walker->radius());
+    EXPECT_LT(distance(e.ends[1], {-20, 0, 0}), 0.5f);
+}
+
 TEST_F(NavigationTest, AWalkerKeepsClearOfAnObstacleStandingOrCrossingItsWay) {
     // On the west square: standing, the bus covers the walker's way all but dead centre; moving,
     // it crosses the way as the walker gets there.
