@@ -294,7 +294,11 @@ void NavigationWorld::stepAgents() {
     std::erase_if(agents_, [](const Ref<NavMeshAgent>& a) { return !a; });
     std::erase_if(obstacles_, [](const Ref<NavMeshObstacle>& o) { return !o; });
     Crowd* crowd = this->crowd();
-    for (const auto& o : obstacles_) placeObstacle(*o, dt);
+    // An obstacle's velocity is how far it went since the last frame; after frames without a
+    // step (no agent, or the game paused) there is no telling, and it counts as standing.
+    const bool lastFrameStepped = placedFrame_ + 1 == steppedFrame_;
+    placedFrame_ = steppedFrame_;
+    for (const auto& o : obstacles_) placeObstacle(*o, dt, lastFrameStepped);
     for (const auto& a : agents_) prepare(*a, dt);
     if (crowd) crowd->step(dt);
     for (const auto& a : agents_) finish(*a);
@@ -360,10 +364,10 @@ void NavigationWorld::finish(NavMeshAgent& agent) {
     }
 }
 
-void NavigationWorld::placeObstacle(NavMeshObstacle& obstacle, float dt) {
+void NavigationWorld::placeObstacle(NavMeshObstacle& obstacle, float dt, bool lastFrameStepped) {
     const std::vector<ObstacleDisc> discs = discsOf(obstacle);
     const Vec3 at = obstacle.object().position();
-    Vec3 velocity = obstacle.seen_ ? (at - obstacle.lastPosition_) / dt : Vec3(0.0f);
+    Vec3 velocity = obstacle.seen_ && lastFrameStepped ? (at - obstacle.lastPosition_) / dt : Vec3(0.0f);
     velocity.y = 0.0f;
     obstacle.velocity_ = velocity;
     obstacle.lastPosition_ = at;

@@ -97,7 +97,7 @@ public:
 private:
     void prepare(NavMeshAgent& agent, float dt);
     void finish(NavMeshAgent& agent);
-    void placeObstacle(NavMeshObstacle& obstacle, float dt);
+    void placeObstacle(NavMeshObstacle& obstacle, float dt, bool lastFrameStepped);
     void goRoundStandingObstacles(NavMeshAgent& agent);
     void leaveCrowd(NavMeshAgent& agent);
     void leaveCrowd(NavMeshObstacle& obstacle);
@@ -116,6 +116,7 @@ private:
     std::unique_ptr<Crowd> crowd_;
     std::uint64_t crowdFailedBuild_ = 0;  // the mesh build for which no crowd could be made
     std::uint64_t steppedFrame_ = 0;
+    std::uint64_t placedFrame_ = 0;  // the last frame the obstacles were placed in
 };
 
 // An obstacle's box in the world: its middle on its floor, and its half sides (the box's own x
