@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "platform/minimap.h"
 #include "platform/navigation.h"
 #include "platform/random.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
 #include "platform/traffic.h"
 #include "platform/vehicle.h"
 #include "support/log_capture.h"
@@ -115,6 +119,59 @@ TEST_P(MapLifeTest, PedestriansWalkAndDecorationsMove) {
     }
     EXPECT_EQ(log.count(ve::LogKind::Error), 0u);
     EXPECT_EQ(log.count(ve::LogKind::Warning), 0u);
+}
+
+ve::SceneObject* playerBus(const std::vector<ve::SceneObject*>& objects) {
+    for (ve::SceneObject* o : objects) {
+        if (o->compareTag("Vehicle") && o->getComponent<ve::VehicleController>()) return o;
+        if (ve::SceneObject* found = playerBus(o->children())) return found;
+    }
+    return nullptr;
+}
+
+// The player's bus parked on the middle square, and a crowd of wanderers put round it: as they
+// wander for a while, nobody walks through anybody else, nor through the bus.
+TEST_P(MapLifeTest, WanderersKeepApartAndOutOfAParkedBus) {
+    ve::SceneObject* bus = playerBus(world.roots());
+    ASSERT_NE(bus, nullptr);
+    const auto* obstacle = bus->getComponent<ve::NavMeshObstacle>();
+    ASSERT_NE(obstacle, nullptr);
+    // Square5 lies round the origin on both maps; its fountain is in the middle.
+    bus->setPosition({0.0f, bus->position().y, -6.0f});
+    bus->getComponent<ve::Rigidbody>()->setVelocity(ve::Vec3(0.0f));
+    // How far a point is from the bus's box, seen from above.
+    const auto clearance = [&](ve::Vec3 p) {
+        const ve::Vec3 local = bus->inverseTransformPoint(p) - obstacle->center();
+        return std::hypot(std::max(std::abs(local.x) - obstacle->size().x / 2, 0.0f),
+                          std::max(std::abs(local.z) - obstacle->size().z / 2, 0.0f));
+    };
+    std::vector<ve::SceneObject*> walkers;
+    for (ve::SceneObject* p : childrenOf("Pedestrians")) {
+        if (p->getComponent<ve::NavMeshAgent>()) walkers.push_back(p);
+    }
+    const ve::SceneObject* wanderer = ve::resources::loadTemplate("Pedestrians/Wanderer");
+    ASSERT_NE(wanderer, nullptr);
+    while (walkers.size() < 40) {
+        const ve::nav::SampleHit at = ve::nav::samplePosition(ve::random::insideUnitSphere() * 16.0f, 2.0f, ve::nav::kAllAreas);
+        const bool free = at.hit && clearance(at.position) > 1.0f &&
+                          std::none_of(walkers.begin(), walkers.end(),
+                                       [&](const ve::SceneObject* w) { return ve::distance(w->position(), at.position) < 1.2f; });
+        if (free) walkers.push_back(ve::instantiate(*wanderer, at.position, ve::identityRotation(), nullptr));
+    }
+    float nearest = INFINITY;
+    float nearestToBus = INFINITY;
+    for (int f = 0; f < 40 * 60; ++f) {
+        world.frame(test::kFrame);
+        for (std::size_t i = 0; i < walkers.size(); ++i) {
+            const ve::Vec3 p = walkers[i]->position();
+            nearestToBus = std::min(nearestToBus, clearance(p));
+            for (std::size_t j = i + 1; j < walkers.size(); ++j) nearest = std::min(nearest, ve::distance(p, walkers[j]->position()));
+        }
+    }
+    // Two radii of 0.5, less what the crowd's push apart leaves in a throng for a frame.
+    EXPECT_GE(nearest, 0.9f);
+    EXPECT_GE(nearestToBus, 0.45f);
+    EXPECT_EQ(log.count(ve::LogKind::Error), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, MapLifeTest, ::testing::Values("HarbourTown", "GreenHills"));
