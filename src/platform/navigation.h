@@ -13,7 +13,9 @@
 //
 // Agents keep out of each other's way: each is a disc of its radius, and where agents or obstacles
 // come near, they steer round one another (or wait) and are pushed apart if they touch, and walk
-// on along their paths. An agent with nobody near walks its path exactly.
+// on along their paths. An agent with nobody near walks its path exactly. One turned aside counts
+// a corner of its path reached within its radius, and its destination reached once it stands
+// beside someone standing on it.
 
 #include <cstdint>
 #include <vector>
