@@ -266,11 +266,10 @@ void NavigationWorld::leaveCrowd(NavMeshObstacle& obstacle) {
     obstacle.crowdIds_.clear();
 }
 
-Crowd* NavigationWorld::crowd() {
+Crowd* NavigationWorld::crowd(std::size_t discCount) {
     const NavMesh* mesh = this->mesh();  // a rebuild drops the crowd
     if (!mesh) return nullptr;
-    std::size_t needed = agents_.size();
-    for (const auto& o : obstacles_) needed += discsOf(*o).size();
+    const std::size_t needed = agents_.size() + discCount;
     if (crowd_ && needed <= static_cast<std::size_t>(crowd_->capacity())) return crowd_.get();
     if (!crowd_ && crowdFailedBuild_ == meshBuilds_) return nullptr;
     int capacity = crowd_ ? crowd_->capacity() : 64;
@@ -293,12 +292,18 @@ void NavigationWorld::stepAgents() {
     if (!(dt > 0.0f)) return;
     std::erase_if(agents_, [](const Ref<NavMeshAgent>& a) { return !a; });
     std::erase_if(obstacles_, [](const Ref<NavMeshObstacle>& o) { return !o; });
-    Crowd* crowd = this->crowd();
+    // Each obstacle's discs are worked out once a frame: the crowd is sized by them and they are
+    // placed.
+    std::vector<std::vector<ObstacleDisc>> discs;
+    discs.reserve(obstacles_.size());
+    std::size_t discCount = 0;
+    for (const auto& o : obstacles_) discCount += discs.emplace_back(discsOf(*o)).size();
+    Crowd* crowd = this->crowd(discCount);
     // An obstacle's velocity is how far it went since the last frame; after frames without a
     // step (no agent, or the game paused) there is no telling, and it counts as standing.
     const bool lastFrameStepped = placedFrame_ + 1 == steppedFrame_;
     placedFrame_ = steppedFrame_;
-    for (const auto& o : obstacles_) placeObstacle(*o, dt, lastFrameStepped);
+    for (std::size_t i = 0; i < obstacles_.size(); ++i) placeObstacle(*obstacles_[i], discs[i], dt, lastFrameStepped);
     for (const auto& a : agents_) prepare(*a, dt);
     if (crowd) crowd->step(dt);
     for (const auto& a : agents_) finish(*a);
@@ -364,8 +369,8 @@ void NavigationWorld::finish(NavMeshAgent& agent) {
     }
 }
 
-void NavigationWorld::placeObstacle(NavMeshObstacle& obstacle, float dt, bool lastFrameStepped) {
-    const std::vector<ObstacleDisc> discs = discsOf(obstacle);
+void NavigationWorld::placeObstacle(NavMeshObstacle& obstacle, const std::vector<ObstacleDisc>& discs, float dt,
+                                     bool lastFrameStepped) {
     const Vec3 at = obstacle.object().position();
     Vec3 velocity = obstacle.seen_ && lastFrameStepped ? (at - obstacle.lastPosition_) / dt : Vec3(0.0f);
     velocity.y = 0.0f;

@@ -69,6 +69,7 @@ private:
 };
 
 class Crowd;
+struct ObstacleDisc;
 
 // The world's navigation: its surfaces and the mesh built from them, its agents and obstacles
 // and the crowd that keeps them apart.
@@ -97,13 +98,13 @@ public:
 private:
     void prepare(NavMeshAgent& agent, float dt);
     void finish(NavMeshAgent& agent);
-    void placeObstacle(NavMeshObstacle& obstacle, float dt, bool lastFrameStepped);
+    void placeObstacle(NavMeshObstacle& obstacle, const std::vector<ObstacleDisc>& discs, float dt, bool lastFrameStepped);
     void goRoundStandingObstacles(NavMeshAgent& agent);
     void leaveCrowd(NavMeshAgent& agent);
     void leaveCrowd(NavMeshObstacle& obstacle);
     // The crowd for the mesh now, made again (everyone rejoining) when the mesh was rebuilt or
-    // the crowd has no room for everyone.
-    Crowd* crowd();
+    // the crowd has no room for every agent and the obstacles' discs.
+    Crowd* crowd(std::size_t discCount);
 
     World& world_;
     std::vector<Ref<NavMeshSurface>> surfaces_;
