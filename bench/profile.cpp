@@ -70,6 +70,16 @@ void BM_SaveProfile(benchmark::State& state) {
     for (auto _ : state) DataSaver::saveData(p, "player");
 }
 
+// The save's own work without the file: the text and its ASCII bytes.
+void BM_ProfileText(benchmark::State& state) {
+    const Veltra::Player p = profileWith(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::string text = ve::json::toText(p, true);
+        ve::ascii::encodeInPlace(text);
+        benchmark::DoNotOptimize(text);
+    }
+}
+
 void BM_RawRead(benchmark::State& state) {
     const std::string path = folder() + "/plain";
     durableReplace(path, fileBytes(profileWith(static_cast<int>(state.range(0)))));
@@ -90,6 +100,7 @@ void BM_LoadProfile(benchmark::State& state) {
 constexpr int kRepetitions = 7;
 BENCHMARK(BM_DurableReplace)->Arg(1)->Arg(1000)->UseRealTime()->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_SaveProfile)->Arg(1)->Arg(1000)->UseRealTime()->Repetitions(kRepetitions)->ReportAggregatesOnly();
+BENCHMARK(BM_ProfileText)->Arg(1)->Arg(1000)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_RawRead)->Arg(1)->Arg(1000)->UseRealTime()->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_LoadProfile)->Arg(1)->Arg(1000)->UseRealTime()->Repetitions(kRepetitions)->ReportAggregatesOnly();
 

@@ -53,6 +53,7 @@ struct Shape {
     std::int64_t (*loadSigned)(const void*) = nullptr;
     std::uint64_t (*loadUnsigned)(const void*) = nullptr;
     bool isSigned = true;
+    bool isInt = false;  // exactly an int, which the reader and writer store and load in place
     // Floating: float or double.
     bool isFloat = false;
     // Array: the element type and the vector's operations.
@@ -86,6 +87,7 @@ Shape integerShape() {
     Shape s;
     s.kind = Shape::Kind::Integer;
     s.isSigned = std::is_signed_v<T>;
+    s.isInt = std::is_same_v<T, int>;
     s.min = static_cast<std::int64_t>(std::numeric_limits<T>::min());
     s.max = static_cast<std::uint64_t>(std::numeric_limits<T>::max());
     s.storeInteger = [](void* p, std::int64_t v) {

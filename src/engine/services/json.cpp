@@ -254,15 +254,22 @@ std::size_t memberNamed(od::raw_json_string key, const Shape& shape, std::size_t
     return kUnknownMember;
 }
 
-bool readFast(od::value value, void* target, const Shape& shape);
+bool readFast(od::value& value, void* target, const Shape& shape);
 
-bool readFastInteger(od::value value, void* target, const Shape& shape) {
+bool readFastInteger(od::value& value, void* target, const Shape& shape) {
     std::int64_t number = 0;
-    return !value.get_int64().get(number) && shape.storeInteger(target, number);
+    if (value.get_int64().get(number)) return false;
+    // Nearly every integer of a profile is an int: stored here rather than through a call.
+    if (shape.isInt) {
+        if (!std::in_range<int>(number)) return false;
+        *static_cast<int*>(target) = static_cast<int>(number);
+        return true;
+    }
+    return shape.storeInteger(target, number);
 }
 
 // Walks a value no member wants, so that it is checked as strictly as one that is read.
-bool skipFast(od::value value) {
+bool skipFast(od::value& value) {
     od::json_type type;
     if (value.type().get(type)) return false;
     switch (type) {
@@ -280,8 +287,7 @@ bool skipFast(od::value value) {
             od::array array;
             if (value.get_array().get(array)) return false;
             for (auto element : array) {
-                od::value inner;
-                if (std::move(element).get(inner) || !skipFast(inner)) return false;
+                if (element.error() || !skipFast(element.value_unsafe())) return false;
             }
             return true;
         }
@@ -306,25 +312,27 @@ bool skipFast(od::value value) {
 }
 
 // A member given twice keeps the last, as the tree does.
-bool readFastRecord(od::value value, void* target, const Shape& shape) {
+bool readFastRecord(od::value& value, void* target, const Shape& shape) {
     od::object object;
     if (value.get_object().get(object)) return false;
     std::size_t expected = 0;
     for (auto entry : object) {
-        od::field field;
-        if (std::move(entry).get(field)) return false;
-        const std::size_t found = memberNamed(field.key(), shape, expected);
+        // The entry is used where it lies: copying it out into a field first costs a stalled
+        // 16-byte load per member, a fifth of a whole profile's read.
+        if (entry.error()) return false;
+        const std::size_t found = memberNamed(entry.value_unsafe().key(), shape, expected);
         if (found == kUnsureKey) return false;
+        od::value& memberValue = entry.value_unsafe().value();
         if (found == kUnknownMember) {
-            if (!skipFast(field.value())) return false;
+            if (!skipFast(memberValue)) return false;
             continue;
         }
         const Member& member = shape.members[found];
         void* at = member.of(target);
         // Most members are integers: read here, without another call.
         if (member.shape->kind == Kind::Integer) {
-            if (!readFastInteger(field.value(), at, *member.shape)) return false;
-        } else if (!readFast(field.value(), at, *member.shape)) {
+            if (!readFastInteger(memberValue, at, *member.shape)) return false;
+        } else if (!readFast(memberValue, at, *member.shape)) {
             return false;
         }
         expected = found + 1;
@@ -332,14 +340,14 @@ bool readFastRecord(od::value value, void* target, const Shape& shape) {
     return true;
 }
 
-bool readFastArray(od::value value, void* target, const Shape& shape) {
+bool readFastArray(od::value& value, void* target, const Shape& shape) {
     od::array array;
     if (value.get_array().get(array)) return false;
     Temporary elements(shape);
     std::size_t count = 0;
     for (auto element : array) {
-        od::value inner;
-        if (std::move(element).get(inner)) return false;
+        if (element.error()) return false;
+        od::value& inner = element.value_unsafe();
         shape.resize(elements.vector, count + 1);
         if (!readFast(inner, shape.at(elements.vector, count), *shape.element)) return false;
         ++count;
@@ -348,7 +356,7 @@ bool readFastArray(od::value value, void* target, const Shape& shape) {
     return true;
 }
 
-bool readFast(od::value value, void* target, const Shape& shape) {
+bool readFast(od::value& value, void* target, const Shape& shape) {
     switch (shape.kind) {
         case Kind::Record: return readFastRecord(value, target, shape);
         case Kind::Array: return readFastArray(value, target, shape);
@@ -428,6 +436,13 @@ public:
         std::memcpy(room(piece.size()), piece.data(), piece.size());
         at_ += piece.size();
     }
+    // The first `size` bytes of a slot of `Slot` bytes: copying the whole slot, a size known when
+    // compiling, is a few moves, where a copy of a size known only when running is a call.
+    template <std::size_t Slot>
+    void putSlot(const std::array<char, Slot>& slot, std::size_t size) {
+        std::memcpy(room(Slot), slot.data(), Slot);
+        at_ += size;
+    }
 
     std::string text() const { return std::string(room_.data(), at_); }
 
@@ -465,6 +480,19 @@ constexpr std::string_view kLineStart(kLineStartBytes.data(), kLineStartBytes.si
 // spaces, separators and escapes), for the values that have only one spelling: no floating
 // point, strings of printable ASCII. Anything else makes it give up and return false.
 class FastWriter {
+    // Most starts fit a slot; a deeply indented one or one with a long name is kept whole.
+    struct MemberStart {
+        static constexpr std::size_t kSlot = 64;
+        std::array<char, kSlot> bytes{};
+        std::size_t size = 0;
+        std::string longer;
+    };
+    struct MemberStarts {
+        const Shape* shape;
+        std::size_t depth;
+        std::vector<MemberStart> starts;
+    };
+
 public:
     explicit FastWriter(bool pretty) : pretty_(pretty) {}
 
@@ -490,10 +518,10 @@ private:
         }
         if (!deeper()) return false;
         out_.put('{');
-        const std::vector<std::string>& starts = memberStarts(shape);
+        const std::vector<MemberStart>& starts = memberStarts(shape);
         for (std::size_t m = 0; m < shape.memberCount; ++m) {
             const Member& member = shape.members[m];
-            out_.put(starts[m]);
+            putStart(starts[m]);
             const void* at = member.of(const_cast<void*>(value));
             // Most members are integers: written here, without another call.
             if (member.shape->kind == Kind::Integer) {
@@ -529,9 +557,15 @@ private:
     void writeInteger(const void* value, const Shape& shape) {
         constexpr std::size_t kMostDigits = 20;  // and a sign
         char* digits = out_.room(kMostDigits + 1);
-        const std::to_chars_result end = shape.isSigned
-                                             ? std::to_chars(digits, digits + kMostDigits + 1, shape.loadSigned(value))
-                                             : std::to_chars(digits, digits + kMostDigits + 1, shape.loadUnsigned(value));
+        char* const last = digits + kMostDigits + 1;
+        std::to_chars_result end;
+        if (shape.isInt) {
+            end = std::to_chars(digits, last, *static_cast<const int*>(value));
+        } else if (shape.isSigned) {
+            end = std::to_chars(digits, last, shape.loadSigned(value));
+        } else {
+            end = std::to_chars(digits, last, shape.loadUnsigned(value));
+        }
         out_.advance(end.ptr);
     }
 
@@ -560,7 +594,7 @@ private:
 
     // What comes before each member's value at the current depth: its separator, line start and
     // key, made once per record type and depth so that a member costs one copy.
-    const std::vector<std::string>& memberStarts(const Shape& shape) {
+    const std::vector<MemberStart>& memberStarts(const Shape& shape) {
         for (const MemberStarts& known : memberStarts_) {
             if (known.shape == &shape && known.depth == depth_) return known.starts;
         }
@@ -575,9 +609,23 @@ private:
                 if (m > 0) start += ',';
                 start += key.substr(0, key.size() - 1);
             }
-            made.starts.push_back(std::move(start));
+            MemberStart& slot = made.starts.emplace_back();
+            slot.size = start.size();
+            if (start.size() <= MemberStart::kSlot) {
+                std::copy(start.begin(), start.end(), slot.bytes.begin());
+            } else {
+                slot.longer = std::move(start);
+            }
         }
         return made.starts;
+    }
+
+    void putStart(const MemberStart& start) {
+        if (start.size <= MemberStart::kSlot) [[likely]] {
+            out_.putSlot(start.bytes, start.size);
+        } else {
+            out_.put(start.longer);
+        }
     }
 
     // Indented text nested deeper than kLineStart reaches is left to the tree.
@@ -603,12 +651,6 @@ private:
 
     // `from` is where the line's start is taken from kLineStart: 0 with the comma, 1 without.
     void startLine(std::size_t from) { out_.put(kLineStart.substr(from, 2 - from + 4 * depth_)); }
-
-    struct MemberStarts {
-        const Shape* shape;
-        std::size_t depth;
-        std::vector<std::string> starts;
-    };
 
     TextBuffer out_;
     std::deque<MemberStarts> memberStarts_;  // kept where they are while an outer record uses its own
