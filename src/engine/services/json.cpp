@@ -560,13 +560,44 @@ private:
         char* const last = digits + kMostDigits + 1;
         std::to_chars_result end;
         if (shape.isInt) {
-            end = std::to_chars(digits, last, *static_cast<const int*>(value));
-        } else if (shape.isSigned) {
+            out_.advance(writeInt(digits, *static_cast<const int*>(value)));
+            return;
+        }
+        if (shape.isSigned) {
             end = std::to_chars(digits, last, shape.loadSigned(value));
         } else {
             end = std::to_chars(digits, last, shape.loadUnsigned(value));
         }
         out_.advance(end.ptr);
+    }
+
+    // The digits of an int, two at a time, written here: a profile is mostly ints, and the
+    // library's conversion costs calls that are longer than the work.
+    static char* writeInt(char* out, int value) {
+        static constexpr char kPairs[] =
+            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+            "8081828384858687888990919293949596979899";
+        std::uint32_t rest = static_cast<std::uint32_t>(value);
+        if (value < 0) {
+            *out++ = '-';
+            rest = 0u - rest;
+        }
+        std::size_t count = 1;
+        for (std::uint64_t bound = 10; rest >= bound; bound *= 10) ++count;
+        char* const end = out + count;
+        char* at = end;
+        while (rest >= 100) {
+            at -= 2;
+            std::memcpy(at, kPairs + 2 * (rest % 100), 2);
+            rest /= 100;
+        }
+        if (rest >= 10) {
+            std::memcpy(at - 2, kPairs + 2 * rest, 2);
+        } else {
+            at[-1] = static_cast<char>('0' + rest);
+        }
+        return end;
     }
 
     // Strings of printable ASCII are spelt the same by every writer; anything else (control

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -210,6 +211,16 @@ TEST(JsonRecord, WrittenTextIsTheSameWhicheverWriterWritesIt) {
             ASSERT_TRUE(back.ok()) << back.error().message;
             EXPECT_EQ(*back, depot);
         }
+    }
+}
+
+// The writer spells ints itself: every digit count, both signs and both ends of the range.
+TEST(JsonRecord, IntsAreSpeltAsTheTreeSpellsThem) {
+    for (const int minutes : {0, 7, 9, 10, 42, 99, 100, 101, 999, 1000, 65535, 99999999, 100000000, 999999999,
+                              1000000000, INT_MAX, -1, -9, -10, -100, -999999999, -1000000000, INT_MIN + 1,
+                              INT_MIN}) {
+        const Stop stop{"A", minutes};
+        EXPECT_EQ(toText(stop, false), detail::writeThroughTree(&stop, detail::shapeOf<Stop>(), false)) << minutes;
     }
 }
 
