@@ -177,14 +177,16 @@ std::uint64_t word(const char* bytes) {
     return value;
 }
 
-// The bits of the first `count` (1 to 7) bytes of a word.
-std::uint64_t firstBytes(std::size_t count) {
-    if constexpr (std::endian::native == std::endian::little) {
-        return (std::uint64_t{1} << (8 * count)) - 1;
-    } else {
-        return ~(~std::uint64_t{0} >> (8 * count));
+// The bits of the first `count` (0 to 8) bytes of a word, by count.
+constexpr std::array<std::uint64_t, 9> kFirstBytes = [] {
+    std::array<std::uint64_t, 9> masks{};
+    for (std::size_t count = 1; count < 8; ++count) {
+        masks[count] = std::endian::native == std::endian::little ? (std::uint64_t{1} << (8 * count)) - 1
+                                                                  : ~(~std::uint64_t{0} >> (8 * count));
     }
-}
+    masks[8] = ~std::uint64_t{0};
+    return masks;
+}();
 
 // A raw control character inside a string is not JSON, though the fast reader lets it pass.
 bool plainToken(std::string_view raw) {
@@ -217,14 +219,19 @@ bool takeField(simdjson::simdjson_result<od::field> entry, od::field& field, std
 // (nor past the member's zero bytes).
 bool keyIs(od::raw_json_string key, const Member& member) {
     const std::size_t size = member.name.size() + 1;
-    if (size + 8 > simdjson::SIMDJSON_PADDING) return false;  // a name that long is found the slow way
     const char* raw = key.raw();
+    // Nearly every name is short: two words, masked to the name's length, compared without a branch.
+    if (size <= 16) [[likely]] {
+        const std::uint64_t first = (word(raw) ^ word(member.quoted)) & kFirstBytes[std::min<std::size_t>(size, 8)];
+        const std::uint64_t second = (word(raw + 8) ^ word(member.quoted + 8)) & kFirstBytes[size > 8 ? size - 8 : 0];
+        return (first | second) == 0;
+    }
+    if (size + 8 > simdjson::SIMDJSON_PADDING) return false;  // a name that long is found the slow way
     std::size_t at = 0;
     for (; at + 8 <= size; at += 8) {
         if (word(raw + at) != word(member.quoted + at)) return false;
     }
-    if (at == size) return true;
-    return ((word(raw + at) ^ word(member.quoted + at)) & firstBytes(size - at)) == 0;
+    return at == size || ((word(raw + at) ^ word(member.quoted + at)) & kFirstBytes[size - at]) == 0;
 }
 
 // A key as it is written between its quotes; nothing when it holds an escape or a raw control

@@ -66,6 +66,15 @@ struct Depot {
     VE_JSON_RECORD(Depot, name, stops, grid, empty, big, small, open)
 };
 
+// Names that reach into the second word the reader compares: one that ends in it, one of exactly
+// eight letters whose closing quote is all that lies there.
+struct Halt {
+    int waitingCount = 0;
+    int platform = 0;
+    friend bool operator==(const Halt&, const Halt&) = default;
+    VE_JSON_RECORD(Halt, waitingCount, platform)
+};
+
 // The same record at two depths, and a member name longer than the reader compares in words.
 struct Timetable {
     Stop first;
@@ -259,6 +268,24 @@ TEST(JsonRecord, KeysAreMatchedWhateverTheOrderOrSpelling) {
         Result<Stop> read = fromText<Stop>(text);
         ASSERT_TRUE(read.ok()) << text << ": " << read.error().message;
         EXPECT_EQ(*read, stop) << text;
+    }
+}
+
+// A key that differs from a member's name in its last letter, or is a letter shorter or longer,
+// names no member, wherever the difference falls in the words compared.
+TEST(JsonRecord, KeysThatNearlyNameAMemberAreOtherKeys) {
+    using fixture::Halt;
+    const std::pair<const char*, Halt> cases[] = {
+        {R"({"waitingCount":4,"platform":2})", Halt{4, 2}},
+        {R"({"waitingCounT":4,"platfors":2})", Halt{0, 0}},
+        {R"({"waitingCoun":4,"platfor":2})", Halt{0, 0}},
+        {R"({"waitingCounts":4,"platforms":2})", Halt{0, 0}},
+        {R"({"waitingcount":4,"Platform":2,"waitingCount":5})", Halt{5, 0}},
+    };
+    for (const auto& [text, halt] : cases) {
+        Result<Halt> read = fromText<Halt>(text);
+        ASSERT_TRUE(read.ok()) << text << ": " << read.error().message;
+        EXPECT_EQ(*read, halt) << text;
     }
 }
 
