@@ -564,17 +564,13 @@ private:
     void writeInteger(const void* value, const Shape& shape) {
         constexpr std::size_t kMostDigits = 20;  // and a sign
         char* digits = out_.room(kMostDigits + 1);
-        char* const last = digits + kMostDigits + 1;
-        std::to_chars_result end;
         if (shape.isInt) {
             out_.advance(writeInt(digits, *static_cast<const int*>(value)));
             return;
         }
-        if (shape.isSigned) {
-            end = std::to_chars(digits, last, shape.loadSigned(value));
-        } else {
-            end = std::to_chars(digits, last, shape.loadUnsigned(value));
-        }
+        char* const last = digits + kMostDigits + 1;
+        const std::to_chars_result end = shape.isSigned ? std::to_chars(digits, last, shape.loadSigned(value))
+                                                        : std::to_chars(digits, last, shape.loadUnsigned(value));
         out_.advance(end.ptr);
     }
 
