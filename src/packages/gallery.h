@@ -7,7 +7,7 @@
 
 #include "platform/gallery.h"
 
-namespace ve::sdk::gallery {
+namespace ve::packages::gallery {
 
 // What the next pickImage returns (and so whether it opens a picker). Granted at start.
 void setNextPermission(ve::gallery::Permission permission);
@@ -23,4 +23,4 @@ void onOpened(std::function<void()> listener);
 // Back to the start state: no open request, Granted next, no listener. For tests and new runs.
 void reset();
 
-}  // namespace ve::sdk::gallery
+}  // namespace ve::packages::gallery

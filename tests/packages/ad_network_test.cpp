@@ -1,4 +1,4 @@
-#include "sdk/ad_network.h"
+#include "packages/ad_network.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "engine/world.h"
 #include "platform/threads.h"
 
-namespace ve::sdk {
+namespace ve::packages {
 namespace {
 
 constexpr const char* kUnit = "sim-app-pub-1234567890123456/1234567890";
@@ -129,4 +129,4 @@ TEST_F(AdNetworkTest, ADestroyedAdThatIsNotOnScreenAnswersNothingMore) {
 }
 
 }  // namespace
-}  // namespace ve::sdk
+}  // namespace ve::packages

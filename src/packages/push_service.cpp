@@ -1,6 +1,6 @@
 // The simulated push-notification service.
 
-#include "sdk/push_service.h"
+#include "packages/push_service.h"
 
 #include <cctype>
 #include <cstdint>
@@ -12,7 +12,7 @@
 
 #include "platform/threads.h"
 
-namespace ve::sdk {
+namespace ve::packages {
 
 namespace {
 
@@ -102,4 +102,4 @@ SimulatedPushService* SimulatedPushService::installed() {
     return dynamic_cast<SimulatedPushService*>(push::defaultInstance());
 }
 
-}  // namespace ve::sdk
+}  // namespace ve::packages

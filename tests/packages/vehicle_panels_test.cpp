@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "sdk_fixture.h"
+#include "packages_fixture.h"
 
-namespace ve::sdktest {
+namespace ve::packagestest {
 namespace {
 
 // ---- Dashboard ----
 
-class DashboardTest : public SdkTest {
+class DashboardTest : public PackagesTest {
 protected:
     void SetUp() override {
         SceneObject* ui = createObject("Dashboard");
@@ -77,7 +77,7 @@ TEST_F(DashboardTest, AVehicleThatIsGoneShowsNothing) {
 
 // ---- Control panel ----
 
-class ControlPanelTest : public SdkTest {
+class ControlPanelTest : public PackagesTest {
 protected:
     void SetUp() override {
         vehicle = bus();
@@ -206,4 +206,4 @@ TEST_F(ControlPanelTest, RebindingDrivesTheNewVehicleOnly) {
 }
 
 }  // namespace
-}  // namespace ve::sdktest
+}  // namespace ve::packagestest

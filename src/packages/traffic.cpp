@@ -8,7 +8,7 @@
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/time.h"
-#include "sdk/ground.h"
+#include "packages/ground.h"
 
 namespace ve {
 
@@ -88,7 +88,7 @@ SceneObject* TrafficSystem::spawnCar(const SceneObject& original, const std::vec
                                      std::size_t at) {
     const std::size_t next = (at + 1) % points.size();
     const Vec3 position = points[at]->position();
-    SceneObject* car = instantiate(original, position, sdk::facing(points[next]->position() - position), &object());
+    SceneObject* car = instantiate(original, position, packages::facing(points[next]->position() - position), &object());
     makeTrafficCar(*car);
     cars_.push_back({car, next});
     return car;
@@ -116,25 +116,25 @@ void TrafficSystem::drive(Car& car, const std::vector<SceneObject*>& points, flo
     car.nextWaypoint = next;
 
     Rigidbody* body = o.getComponent<Rigidbody>();
-    const bool turned = glm::length(sdk::flat(heading)) > 1e-4f;
+    const bool turned = glm::length(packages::flat(heading)) > 1e-4f;
     if (body) {
         body->movePosition(position);
-        if (turned) body->moveRotation(sdk::facing(heading));
+        if (turned) body->moveRotation(packages::facing(heading));
     } else {
         o.setPosition(position);
-        if (turned) o.setRotation(sdk::facing(heading));
+        if (turned) o.setRotation(packages::facing(heading));
     }
 }
 
 void TrafficSystem::keepInReach(Car& car, const std::vector<SceneObject*>& points, Vec3 around) {
     SceneObject& o = *car.object;
-    const float away = sdk::planarDistance(o.position(), around);
+    const float away = packages::planarDistance(o.position(), around);
     if (away <= activeRadius) return;
     const std::size_t at = placeFor(points, around, &o);
     // A loop that comes no nearer the target leaves the car driving where it is.
-    if (sdk::planarDistance(points[at]->position(), around) >= away) return;
+    if (packages::planarDistance(points[at]->position(), around) >= away) return;
     const std::size_t next = (at + 1) % points.size();
-    teleport(o, points[at]->position(), sdk::facing(points[next]->position() - points[at]->position()));
+    teleport(o, points[at]->position(), packages::facing(points[next]->position() - points[at]->position()));
     car.nextWaypoint = next;
 }
 
@@ -159,11 +159,11 @@ std::size_t TrafficSystem::placeFor(const std::vector<SceneObject*>& points, Vec
     Rank bestRank{std::numeric_limits<int>::max(), 0.0f, 0.0f};
     for (std::size_t i = 0; i < points.size(); ++i) {
         const Vec3 p = points[i]->position();
-        const float d = sdk::planarDistance(p, around);
+        const float d = packages::planarDistance(p, around);
         float room = std::numeric_limits<float>::max();
         for (const Car& car : cars_) {
             const SceneObject* other = car.object.get();
-            if (other && other != except) room = std::min(room, sdk::planarDistance(p, other->position()));
+            if (other && other != except) room = std::min(room, packages::planarDistance(p, other->position()));
         }
         Rank rank{2, 0.0f, d};
         if (d <= activeRadius && d >= spawnClearance) {

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "sdk_fixture.h"
+#include "packages_fixture.h"
 
-namespace ve::sdktest {
+namespace ve::packagestest {
 namespace {
 
-class VehicleTest : public SdkTest {
+class VehicleTest : public PackagesTest {
 protected:
     void SetUp() override {
         vehicle = bus();
@@ -112,7 +112,7 @@ TEST_F(VehicleTest, SteeringRightTurnsTowardPlusXAndGripKeepsItOnItsNose) {
     EXPECT_GT(vehicle->position().x, 1.0f);
     // With grip, the velocity follows the heading through the turn: little sideways slip.
     const Vec3 v = body->velocity();
-    const Vec3 sideways = v - sdk::flatForward(*vehicle) * glm::dot(v, sdk::flatForward(*vehicle));
+    const Vec3 sideways = v - packages::flatForward(*vehicle) * glm::dot(v, packages::flatForward(*vehicle));
     EXPECT_LT(glm::length(sideways), 0.15f * glm::length(v));
 }
 
@@ -162,4 +162,4 @@ TEST_F(VehicleTest, CannotDriveThroughABuildingAndTheCrashIsDamage) {
 }
 
 }  // namespace
-}  // namespace ve::sdktest
+}  // namespace ve::packagestest

@@ -1,4 +1,4 @@
-#include "sdk/gallery.h"
+#include "packages/gallery.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@ using gallery::Permission;
 
 class GalleryTest : public ::testing::Test {
 protected:
-    GalleryTest() { sdk::gallery::reset(); }
-    ~GalleryTest() override { sdk::gallery::reset(); }
+    GalleryTest() { packages::gallery::reset(); }
+    ~GalleryTest() override { packages::gallery::reset(); }
 
     gallery::PickCallback recorder(const std::string& who) {
         return [this, who](std::optional<std::string> path) { answers.push_back(who + ":" + path.value_or("cancel")); };
@@ -35,13 +35,13 @@ TEST_F(GalleryTest, OneRequestAtATimeAnsweredOnce) {
     gallery::pickImage(recorder("second"), "", "image/*");
     EXPECT_TRUE(log.contains(LogKind::Warning, "The gallery is already open; this second request is ignored"));
 
-    EXPECT_TRUE(sdk::gallery::answer("/photos/a.jpg").ok());
+    EXPECT_TRUE(packages::gallery::answer("/photos/a.jpg").ok());
     EXPECT_FALSE(gallery::isPicking());
-    EXPECT_FALSE(sdk::gallery::answer(std::nullopt).ok());
+    EXPECT_FALSE(packages::gallery::answer(std::nullopt).ok());
     EXPECT_EQ(answers, (std::vector<std::string>{"first:/photos/a.jpg"}));
 
     gallery::pickImage(recorder("third"), "", "image/*");
-    EXPECT_TRUE(sdk::gallery::answer(std::nullopt).ok());
+    EXPECT_TRUE(packages::gallery::answer(std::nullopt).ok());
     EXPECT_EQ(answers.back(), "third:cancel");
 }
 
@@ -51,8 +51,8 @@ TEST_F(GalleryTest, PermissionDecidesWhetherAPickerOpens) {
         bool opens;
     } cases[] = {{Permission::Granted, true}, {Permission::ShouldAsk, true}, {Permission::Denied, false}};
     for (const auto& c : cases) {
-        sdk::gallery::reset();
-        sdk::gallery::setNextPermission(c.permission);
+        packages::gallery::reset();
+        packages::gallery::setNextPermission(c.permission);
         EXPECT_EQ(gallery::pickImage(recorder("x"), "", "image/*"), c.permission);
         EXPECT_EQ(gallery::isPicking(), c.opens) << gallery::permissionName(c.permission);
     }
@@ -60,10 +60,10 @@ TEST_F(GalleryTest, PermissionDecidesWhetherAPickerOpens) {
 
 TEST_F(GalleryTest, ACallbackMayOpenTheNextPick) {
     int opened = 0;
-    sdk::gallery::onOpened([&] { ++opened; });
+    packages::gallery::onOpened([&] { ++opened; });
     gallery::pickImage(
         [&](std::optional<std::string>) { gallery::pickImage(recorder("again"), "", "image/*"); }, "", "image/*");
-    ASSERT_TRUE(sdk::gallery::answer("a.png").ok());
+    ASSERT_TRUE(packages::gallery::answer("a.png").ok());
     EXPECT_TRUE(gallery::isPicking());
     EXPECT_EQ(opened, 2);
 }

@@ -18,7 +18,7 @@
 #include "platform/result.h"
 #include "platform/review.h"
 
-namespace ve::sdk {
+namespace ve::packages {
 
 enum class ReviewOutcome { Ok, Error, Never };
 
@@ -57,4 +57,4 @@ private:
     std::shared_ptr<Impl> impl_;
 };
 
-}  // namespace ve::sdk
+}  // namespace ve::packages

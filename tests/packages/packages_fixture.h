@@ -14,23 +14,23 @@
 #include "platform/widgets.h"
 #include "platform/minimap.h"
 #include "platform/traffic.h"
-#include "sdk/ground.h"
+#include "packages/ground.h"
 #include "support/authoring.h"
 #include "support/world_steps.h"
 
-namespace ve::sdktest {
+namespace ve::packagestest {
 
 inline constexpr double kFrame = 1.0 / 60.0;
 
 // The yaw of an object's heading in degrees, in (-180, 180].
 inline float headingOf(const SceneObject& o) {
-    const float yaw = sdk::yawDegrees(sdk::flatForward(o));
+    const float yaw = packages::yawDegrees(packages::flatForward(o));
     return yaw > 180.0f ? yaw - 360.0f : yaw;
 }
 
-class SdkTest : public ::testing::Test {
+class PackagesTest : public ::testing::Test {
 protected:
-    SdkTest() {
+    PackagesTest() {
         registerPhysicsTypes();
         registerWidgetTypes();
         registerVehicleTypes();
@@ -71,4 +71,4 @@ protected:
     test::Authoring authoring;
 };
 
-}  // namespace ve::sdktest
+}  // namespace ve::packagestest

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "sdk_fixture.h"
+#include "packages_fixture.h"
 
-namespace ve::sdktest {
+namespace ve::packagestest {
 namespace {
 
-class TrafficTest : public SdkTest {
+class TrafficTest : public PackagesTest {
 protected:
     // A rectangular loop from x = 0 to 300 and z = 0 to 20, with a waypoint every 25 units,
     // driven anticlockwise seen from above starting along +x.
@@ -81,11 +81,11 @@ TEST_F(TrafficTest, CarsAreSolidKinematicBodiesTaggedTrafficNearTheTarget) {
         EXPECT_TRUE(box->inPhysics());
         EXPECT_FALSE(box->isTrigger());
 
-        const float d = sdk::planarDistance(car->position(), target->position());
+        const float d = packages::planarDistance(car->position(), target->position());
         EXPECT_GE(d, 10.0f - 1.0f);
         EXPECT_LE(d, 60.0f);
         for (std::size_t j = 0; j < i; ++j) {
-            EXPECT_GE(sdk::planarDistance(car->position(), cars[j]->position()), 9.0f) << "cars spread out";
+            EXPECT_GE(packages::planarDistance(car->position(), cars[j]->position()), 9.0f) << "cars spread out";
         }
     }
 }
@@ -103,7 +103,7 @@ TEST_F(TrafficTest, CarsDriveAlongTheLoopFacingTheWayTheyGo) {
         ASSERT_LT(offTheLoop(car->position()), 1e-3f) << "frame " << i;
         const Vec3 step = car->position() - last;
         if (glm::length(step) > 1e-4f) {
-            EXPECT_GT(glm::dot(glm::normalize(step), sdk::flatForward(*car)), 0.99f) << "frame " << i;
+            EXPECT_GT(glm::dot(glm::normalize(step), packages::flatForward(*car)), 0.99f) << "frame " << i;
         }
         travelled += glm::length(step);
         last = car->position();
@@ -118,7 +118,7 @@ TEST_F(TrafficTest, CarsLeftBehindComeBackWithinReachOfTheTarget) {
     target->setPosition({250.0f, 0.0f, 10.0f});
     run(0.1);
     for (const SceneObject* car : traffic->cars()) {
-        const float d = sdk::planarDistance(car->position(), target->position());
+        const float d = packages::planarDistance(car->position(), target->position());
         EXPECT_LE(d, 60.0f);
         EXPECT_GE(d, 10.0f - 1.0f);
     }
@@ -128,7 +128,7 @@ TEST_F(TrafficTest, CarsLeftBehindComeBackWithinReachOfTheTarget) {
         target->setPosition(target->position() - Vec3(20.0f / 60.0f, 0.0f, 0.0f));
         world.frame(kFrame);
         for (const SceneObject* car : traffic->cars()) {
-            ASSERT_LE(sdk::planarDistance(car->position(), target->position()), 60.0f + 1.0f) << "frame " << i;
+            ASSERT_LE(packages::planarDistance(car->position(), target->position()), 60.0f + 1.0f) << "frame " << i;
         }
     }
 }
@@ -161,4 +161,4 @@ TEST_F(TrafficTest, TheBusCrashesIntoACar) {
 }
 
 }  // namespace
-}  // namespace ve::sdktest
+}  // namespace ve::packagestest

@@ -1,7 +1,7 @@
 // The simulated advertising network: requests go to its worker, answers come back as the SDK's
 // callbacks on that worker and as posted work that updates what the main thread knows.
 
-#include "sdk/ad_network.h"
+#include "packages/ad_network.h"
 
 #include <array>
 #include <cctype>
@@ -10,7 +10,7 @@
 
 #include "platform/threads.h"
 
-namespace ve::sdk {
+namespace ve::packages {
 
 namespace {
 
@@ -345,4 +345,4 @@ void SimulatedAdNetwork::openAdInspector(std::function<void(std::optional<ads::A
     });
 }
 
-}  // namespace ve::sdk
+}  // namespace ve::packages

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "sdk_fixture.h"
+#include "packages_fixture.h"
 
-namespace ve::sdktest {
+namespace ve::packagestest {
 namespace {
 
-class MinimapTest : public SdkTest {
+class MinimapTest : public PackagesTest {
 protected:
     void SetUp() override {
         minimap = createObject("Minimap")->addComponent<Minimap>();
@@ -62,4 +62,4 @@ TEST_F(MinimapTest, FollowsTheTargetEveryFrameAndStaysPutWithoutOne) {
 }
 
 }  // namespace
-}  // namespace ve::sdktest
+}  // namespace ve::packagestest

@@ -1,6 +1,6 @@
 // The simulated store review service.
 
-#include "sdk/review_service.h"
+#include "packages/review_service.h"
 
 #include <array>
 #include <nlohmann/json.hpp>
@@ -9,7 +9,7 @@
 
 #include "platform/threads.h"
 
-namespace ve::sdk {
+namespace ve::packages {
 
 namespace {
 
@@ -165,4 +165,4 @@ std::shared_ptr<review::ReviewManager> SimulatedReviewService::createManager() {
     return std::make_shared<SimulatedReviewManager>(impl_, ++impl_->lastManager);
 }
 
-}  // namespace ve::sdk
+}  // namespace ve::packages

@@ -10,7 +10,7 @@
 
 #include "platform/push.h"
 
-namespace ve::sdk {
+namespace ve::packages {
 
 class SimulatedPushService final : public push::PushService {
 public:
@@ -34,4 +34,4 @@ private:
     std::shared_ptr<Impl> impl_;
 };
 
-}  // namespace ve::sdk
+}  // namespace ve::packages

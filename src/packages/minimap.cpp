@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "sdk/ground.h"
+#include "packages/ground.h"
 
 namespace ve {
 
@@ -31,7 +31,7 @@ void Minimap::update() {
 void Minimap::follow(const SceneObject& target) {
     const Vec3 p = target.position();
     marker_ = {across(p.x, worldMin.x, worldMax.x), across(p.z, worldMin.z, worldMax.z)};
-    heading_ = sdk::yawDegrees(sdk::flatForward(target));
+    heading_ = packages::yawDegrees(packages::flatForward(target));
 }
 
 void Minimap::describe(TypeBuilder<Minimap>& t) {

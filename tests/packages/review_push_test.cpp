@@ -5,10 +5,10 @@
 
 #include "engine/world.h"
 #include "platform/review.h"
-#include "sdk/push_service.h"
-#include "sdk/review_service.h"
+#include "packages/push_service.h"
+#include "packages/review_service.h"
 
-namespace ve::sdk {
+namespace ve::packages {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
@@ -104,4 +104,4 @@ TEST(PushService, InitialisesOnItsOwnThreadAndKeepsItsFirstRegistration) {
 }
 
 }  // namespace
-}  // namespace ve::sdk
+}  // namespace ve::packages

@@ -11,7 +11,7 @@
 
 #include "platform/time.h"
 #include "platform/vehicle.h"
-#include "sdk/ground.h"
+#include "packages/ground.h"
 
 namespace ve {
 
@@ -42,12 +42,12 @@ DamageHandler* VehicleController::damageHandler() const { return getComponent<Da
 
 float VehicleController::forwardSpeed() const {
     const Rigidbody* rb = body();
-    return rb ? glm::dot(rb->velocity(), sdk::flatForward(object())) : 0.0f;
+    return rb ? glm::dot(rb->velocity(), packages::flatForward(object())) : 0.0f;
 }
 
 float VehicleController::speedKmh() const {
     const Rigidbody* rb = body();
-    return rb ? glm::length(sdk::flat(rb->velocity())) * kMetresPerSecondToKmh : 0.0f;
+    return rb ? glm::length(packages::flat(rb->velocity())) * kMetresPerSecondToKmh : 0.0f;
 }
 
 float VehicleController::damageSpeedFactor() const {
@@ -88,8 +88,8 @@ void VehicleController::fixedUpdate() {
     const auto dt = static_cast<float>(time::deltaTime());
     if (dt <= 0.0f) return;
 
-    const Vec3 forward = sdk::flatForward(object());
-    const Vec3 velocity = sdk::flat(rb->velocity());
+    const Vec3 forward = packages::flatForward(object());
+    const Vec3 velocity = packages::flat(rb->velocity());
     const float along = glm::dot(velocity, forward);
     const Vec3 sideways = (velocity - forward * along) * std::max(0.0f, 1.0f - lateralGrip * dt);
     const float next = nextForwardSpeed(along, dt);

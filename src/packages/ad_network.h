@@ -25,7 +25,7 @@
 #include "platform/ads.h"
 #include "platform/result.h"
 
-namespace ve::sdk {
+namespace ve::packages {
 
 enum class AdFill { Fill, NoFill, Fail, Skip, Hold };
 enum class AdEnding { Reward, Skip };
@@ -84,4 +84,4 @@ private:
     std::shared_ptr<Impl> impl_;
 };
 
-}  // namespace ve::sdk
+}  // namespace ve::packages

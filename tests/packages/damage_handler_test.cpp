@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/world.h"
-#include "sdk_fixture.h"
+#include "packages_fixture.h"
 
-namespace ve::sdktest {
+namespace ve::packagestest {
 namespace {
 
 // Delivers a made-up collision report, the way the physics system calls the hook.
@@ -20,7 +20,7 @@ public:
     void onFull() { ++raised; }
 };
 
-class DamageTest : public SdkTest {
+class DamageTest : public PackagesTest {
 protected:
     void SetUp() override {
         vehicle = bus();
@@ -150,4 +150,4 @@ TEST_F(DamageTest, RepairIsABindableOperation) {
 }
 
 }  // namespace
-}  // namespace ve::sdktest
+}  // namespace ve::packagestest

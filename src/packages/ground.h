@@ -7,7 +7,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 
-namespace ve::sdk {
+namespace ve::packages {
 
 inline Vec3 flat(Vec3 v) { return {v.x, 0.0f, v.z}; }
 
@@ -33,4 +33,4 @@ inline float yawDegrees(Vec3 direction) {
 // An upright rotation facing along the direction.
 inline Quat facing(Vec3 direction) { return quatFromEuler({0.0f, yawDegrees(direction), 0.0f}); }
 
-}  // namespace ve::sdk
+}  // namespace ve::packages

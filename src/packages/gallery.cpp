@@ -1,12 +1,12 @@
 // The simulated gallery: one open request at a time, answered by whoever plays the player.
 
-#include "sdk/gallery.h"
+#include "packages/gallery.h"
 
 #include <utility>
 
 #include "platform/log.h"
 
-namespace ve::sdk::gallery {
+namespace ve::packages::gallery {
 namespace {
 
 using ve::gallery::Permission;
@@ -41,7 +41,7 @@ void onOpened(std::function<void()> listener) { picker().opened = std::move(list
 
 void reset() { picker() = Picker{}; }
 
-}  // namespace ve::sdk::gallery
+}  // namespace ve::packages::gallery
 
 namespace ve::gallery {
 
@@ -55,7 +55,7 @@ std::string_view permissionName(Permission permission) {
 }
 
 Permission pickImage(PickCallback callback, std::string_view /*title*/, std::string_view /*mimeFilter*/) {
-    auto& state = ve::sdk::gallery::picker();
+    auto& state = ve::packages::gallery::picker();
     const Permission permission = state.next;
     if (permission == Permission::Denied) return permission;
     if (state.open) {
@@ -67,6 +67,6 @@ Permission pickImage(PickCallback callback, std::string_view /*title*/, std::str
     return permission;
 }
 
-bool isPicking() { return ve::sdk::gallery::picker().open.has_value(); }
+bool isPicking() { return ve::packages::gallery::picker().open.has_value(); }
 
 }  // namespace ve::gallery
