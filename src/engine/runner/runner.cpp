@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/runner/modal_windows.h"
+#include "engine/widgets/modal_windows.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/random.h"

@@ -1,4 +1,4 @@
-#include "engine/runner/modal_windows.h"
+#include "engine/widgets/modal_windows.h"
 
 #include <algorithm>
 

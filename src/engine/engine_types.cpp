@@ -1,4 +1,4 @@
-#include "engine/runner/engine_types.h"
+#include "engine/engine_types.h"
 
 #include "platform/navigation.h"
 #include "platform/physics.h"
