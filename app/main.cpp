@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "content_location.h"
 #include "desktop/desktop.h"
 #include "engine/engine_types.h"
 #include "engine/runner/headless.h"
@@ -25,13 +26,17 @@ int main(int argc, char** argv) {
     std::string seedText;
     ve::runner::HeadlessOptions options;
     veltra_desktop::WindowOptions window;
-    options.contentDir = VELTRA_DEFAULT_CONTENT;
+    options.contentDir =
+        veltra_app::findContent(veltra_app::programDirectory(argc > 0 ? argv[0] : nullptr),
+                                {VELTRA_CONTENT_FROM_PROGRAM, VELTRA_INSTALLED_CONTENT})
+            .string();
 
     app.add_flag("--headless", headless, "Run without a window, driven by a play script");
     app.add_option("--script", options.script, "The play script, - for standard input (default: demo.play)")
         ->type_name("FILE|-");
     app.add_option("--data-dir", options.dataDir, "Where the profile and preferences live")->type_name("DIR");
-    app.add_option("--content", options.contentDir, "The authored content folder")
+    app.add_option("--content", options.contentDir,
+                   "The authored content folder (default: the one beside the program, else the installed one)")
         ->type_name("DIR")
         ->capture_default_str();
     app.set_version_flag("--version", std::string("veltra ") + VELTRA_VERSION);
