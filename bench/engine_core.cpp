@@ -190,26 +190,27 @@ BENCHMARK(BM_FrameOfTimersAndRoutines)->Unit(benchmark::kMicrosecond);
 
 void printRatios(const RatioReporter& r) {
     if (const double ratio = r.counter("BM_FrameVsPlainVirtualCalls.ratio"); ratio > 0) {
-        std::printf("frame of %d empty components / plain virtual calls, %.2f ns vs %.2f ns a component:"
-                    " ratio: %.2f (goal <= 2)\n",
-                    kComponents, r.counter("BM_FrameVsPlainVirtualCalls.engine_ns"),
-                    r.counter("BM_FrameVsPlainVirtualCalls.plain_ns"), ratio);
+        std::printf("frame of %d empty components: %.2f ns a component, plain virtual calls %.2f ns\n", kComponents,
+                    r.counter("BM_FrameVsPlainVirtualCalls.engine_ns"), r.counter("BM_FrameVsPlainVirtualCalls.plain_ns"));
+        printFigure("frame of " + std::to_string(kComponents) + " empty components / plain virtual calls", ratio, 2);
     }
     if (const double ratio = r.counter("BM_EventRaiseVsFunctionVector.ratio"); ratio > 0) {
-        std::printf("event raise / std::function vector, %.2f ns vs %.2f ns a listener: ratio: %.2f (goal <= 1.5)\n",
+        std::printf("event raise: %.2f ns a listener, std::function vector %.2f ns\n",
                     r.counter("BM_EventRaiseVsFunctionVector.engine_ns"),
-                    r.counter("BM_EventRaiseVsFunctionVector.plain_ns"), ratio);
+                    r.counter("BM_EventRaiseVsFunctionVector.plain_ns"));
+        printFigure("event raise / std::function vector", ratio, 1.5);
     }
     const double idle = r.time("BM_FrameOfIdleHosts");
     const double busy = r.time("BM_FrameOfTimersAndRoutines");
     if (idle > 0 && busy > 0) {
         const double perItem = (busy - idle) / (kTimers + kRoutines);  // nanoseconds
-        std::printf("frame with %d timers and %d routines / same frame without: ratio: %.2f; %.1f ns an item"
-                    " a frame\n",
-                    kTimers, kRoutines, busy / idle, perItem);
+        std::printf("frame with %d timers and %d routines: %.1f ns an item a frame\n", kTimers, kRoutines, perItem);
+        printFigure("frame with " + std::to_string(kTimers) + " timers and " + std::to_string(kRoutines) +
+                        " routines / same frame without",
+                    busy / idle);
         if (const double call = r.counter("BM_FrameVsPlainVirtualCalls.plain_ns"); call > 0) {
             // plain_ns covers two calls a component: fixedUpdate and update.
-            std::printf("  an item a frame / one plain virtual call: ratio: %.1f\n", perItem / (call / 2.0));
+            printFigure("an item a frame / one plain virtual call", perItem / (call / 2.0));
         }
     }
 }

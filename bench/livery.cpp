@@ -211,8 +211,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("pick and store against stb_image + libpng", "BM_PickAndStore", "BM_PickBaselineStbLibpng",
                         1.0 / 1.5);
-    std::printf("peak memory of a pick over the stored image's size: %.2fx (goal: at most 2x)\n",
-                reporter.counter("BM_PickPeakMemory/iterations:1.peak_over_image"));
+    bench::printFigure("peak memory of a pick / the stored image's size",
+                       reporter.counter("BM_PickPeakMemory/iterations:1.peak_over_image"), 2);
     reporter.printRatio("eight liveries at a menu start against one after another", "BM_ApplyEightLiveries",
                         "BM_ApplyEightLiveriesOneByOne");
     benchmark::Shutdown();

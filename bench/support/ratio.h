@@ -16,11 +16,23 @@
 
 namespace bench {
 
+// Prints one figure as "ratio WHAT: R.RRx", with " (goal: at most Gx)" when it has a goal (G > 0).
+// Every benchmark's figures are printed this way: scripts/bench.sh gathers these lines into its table.
+inline void printFigure(const std::string& what, double ratio, double goal = 0.0) {
+    if (goal > 0) {
+        std::printf("ratio %s: %.2fx (goal: at most %.3gx)\n", what.c_str(), ratio, goal);
+    } else {
+        std::printf("ratio %s: %.2fx\n", what.c_str(), ratio);
+    }
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     enum class Clock { Real, Cpu };
     // Real (wall) time by default: what waits on a disk shows only there.
-    explicit RatioReporter(Clock clock = Clock::Real) : clock_(clock) {}
+    // Colours only on a terminal, so that the figures read from a file or a pipe are plain text.
+    explicit RatioReporter(Clock clock = Clock::Real)
+        : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular), clock_(clock) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
@@ -61,11 +73,7 @@ public:
         const double m = time(measured);
         const double b = time(baseline);
         if (m <= 0 || b <= 0) return;
-        if (goal > 0) {
-            std::printf("ratio %s: %.2fx (goal: at most %.1fx)\n", what.c_str(), m / b, goal);
-        } else {
-            std::printf("ratio %s: %.2fx\n", what.c_str(), m / b);
-        }
+        printFigure(what, m / b, goal);
     }
 
 private:
