@@ -7,17 +7,19 @@ import os
 import struct
 import zlib
 
+from scene_nodes import ACCENT as ACCENT_RGBA, DARK_INK, INK, MUTED_INK, TRACK
+
 SIZE = 256
 SAMPLES = 3  # per axis, for smooth edges
 
-ACCENT = (0.2, 0.47, 0.85)
-ROAD = (0.22, 0.23, 0.27)
-LINE = (0.96, 0.96, 0.96)
+ACCENT = ACCENT_RGBA[:3]
+ROAD = TRACK[:3]
+LINE = INK[:3]
 BODY = (0.98, 0.76, 0.18)
 BODY_SHADE = (0.9, 0.6, 0.12)
 GLASS = (0.78, 0.9, 0.98)
-TYRE = (0.1, 0.1, 0.12)
-HUB = (0.72, 0.75, 0.8)
+TYRE = DARK_INK[:3]
+HUB = MUTED_INK[:3]
 LAMP = (1.0, 0.95, 0.7)
 
 

@@ -5,11 +5,11 @@ The scenes are authored content; this script only saves typing the repetitive pa
 building blocks, halts with their spawn points). Edit the layouts below and run it again:
     tools/make_maps.py
 """
-import json
 import math
 import os
 
-from scene_nodes import comp, cref, obj, ref
+from scene_nodes import (ACCENT, BACKDROP, DAMAGE, FUEL, GO, INK, MUTED_INK, PANEL, TAG, TRACK, WINDOW, at, click_source,
+                         comp, cref, image, obj, rect, ref, stretch, write_json)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = os.path.join(HERE, "..", "content", "scenes")
@@ -19,45 +19,6 @@ ROAD_WIDTH = 12.0
 
 # ---- The interface: rectangles, looks and the pieces the screens are made of ----
 # Layout units are pixels of a 1280 x 720 screen, y down; see content/README.md, "Interface layout".
-
-ANCHORS = {
-    "top-left": [0, 0], "top": [0.5, 0], "top-right": [1, 0],
-    "left": [0, 0.5], "center": [0.5, 0.5], "right": [1, 0.5],
-    "bottom-left": [0, 1], "bottom": [0.5, 1], "bottom-right": [1, 1],
-}
-
-# One calm palette with one accent for what can be pressed.
-INK = [0.96, 0.96, 0.96, 1]
-MUTED_INK = [0.72, 0.75, 0.8, 1]
-DARK_INK = [0.1, 0.1, 0.12, 1]
-PANEL = [0.08, 0.09, 0.11, 0.78]
-WINDOW = [0.13, 0.14, 0.17, 1]
-BACKDROP = [0, 0, 0, 0.55]
-ACCENT = [0.2, 0.47, 0.85, 1]
-GO = [0.16, 0.6, 0.33, 1]
-FUEL = [0.9, 0.52, 0.1, 1]
-TRACK = [0.22, 0.23, 0.27, 1]
-DAMAGE = [0.86, 0.27, 0.2, 1]
-
-
-def at(anchor, offset=(0, 0), size=(100, 40), pivot=None):
-    """A rectangle of a fixed size, placed from one anchor point of the parent (the pivot defaults
-    to the same point, so offset [20, 20] from "top-left" leaves a 20 margin)."""
-    a = ANCHORS[anchor]
-    return comp("ve::RectTransform", {"anchorMin": a, "anchorMax": a, "pivot": list(pivot or a),
-                                      "offset": list(offset), "size": list(size)})
-
-
-def stretch(left=0, top=0, right=0, bottom=0):
-    """A rectangle filling the parent less the margins."""
-    return comp("ve::RectTransform", {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
-                                      "offset": [(left - right) / 2, (top - bottom) / 2],
-                                      "size": [-(left + right), -(top + bottom)]})
-
-
-def image(color, id=None):
-    return comp("ve::Image", {"color": color}, id=id)
-
 
 def text(value, id=None, size=18, align="MiddleLeft", color=None, bold=False):
     fields = {"text": value, "fontSize": size, "alignment": align}
@@ -72,7 +33,6 @@ def label(name, value, rect, id=None, **style):
     return obj(name, components=[rect, text(value, id=id, **style)])
 
 
-CLICK_SOUND = "Sounds/Click.wav"
 _clicks = [0]
 
 
@@ -80,8 +40,7 @@ def click_sound():
     """An audio source that plays the click, and the binding that plays it on a press."""
     _clicks[0] += 1
     sound_id = "click%d" % _clicks[0]
-    return (comp("ve::AudioSource", {"clip": CLICK_SOUND, "playOnAwake": False}, id=sound_id),
-            {"target": cref(sound_id), "operation": "play"})
+    return click_source(sound_id), {"target": cref(sound_id), "operation": "play"}
 
 
 def button(name, target, operation, caption, rect=None, color=ACCENT, active=True, id=None, text_size=20):
@@ -99,14 +58,12 @@ def button(name, target, operation, caption, rect=None, color=ACCENT, active=Tru
     return node
 
 
-def bar(name, slider_id, color, rect):
+def bar(name, slider_id, color, place):
     """A slider drawn as a bar: its track, and a fill reaching to the value."""
     fill_id = slider_id + "Fill"
-    return obj(name, components=[rect, image(TRACK), comp("ve::Slider", {
+    return obj(name, components=[place, image(TRACK), comp("ve::Slider", {
         "minValue": 0, "maxValue": 1, "value": 0, "fillRect": cref(fill_id)}, id=slider_id)],
-        children=[obj("Fill", components=[comp("ve::RectTransform", {
-            "anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5], "size": [0, 0]}, id=fill_id),
-            image(color)])])
+        children=[obj("Fill", components=[rect([0, 0], [0, 1], [0, 0.5], size=[0, 0], id=fill_id), image(color)])])
 
 
 def window_panel(name, message, buttons=(), id=None, size=(520, 240)):
@@ -233,9 +190,9 @@ def roads(grid):
     mid = (lo + hi) / 2
     items = []
     for i, x in enumerate(grid):
-        items.append(obj(f"RoadNS{i + 1}", position=[x, 0, mid], scale=[ROAD_WIDTH, 0.1, length], tag="Road"))
+        items.append(obj(f"RoadNS{i + 1}", position=[x, 0, mid], scale=[ROAD_WIDTH, 0.1, length], tag=TAG.Road))
     for i, z in enumerate(grid):
-        items.append(obj(f"RoadEW{i + 1}", position=[mid, 0, z], scale=[length, 0.1, ROAD_WIDTH], tag="Road"))
+        items.append(obj(f"RoadEW{i + 1}", position=[mid, 0, z], scale=[length, 0.1, ROAD_WIDTH], tag=TAG.Road))
     return items
 
 
@@ -250,14 +207,14 @@ def buildings(grid, squares=()):
             if n in squares:
                 continue
             size = [b - a - ROAD_WIDTH - 8, 12, d - c - ROAD_WIDTH - 8]
-            items.append(obj(f"Block{n}", position=[(a + b) / 2, 6, (c + d) / 2], tag="Building",
+            items.append(obj(f"Block{n}", position=[(a + b) / 2, 6, (c + d) / 2], tag=TAG.Building,
                              components=[comp("ve::BoxCollider", {"size": size})]))
     # A boundary so the bus cannot leave the town.
     lo, hi = grid[0] - 20, grid[-1] + 20
     span = hi - lo
     for name, pos, size in (("WallNorth", [0, 2, hi], [span, 4, 2]), ("WallSouth", [0, 2, lo], [span, 4, 2]),
                             ("WallEast", [hi, 2, 0], [2, 4, span]), ("WallWest", [lo, 2, 0], [2, 4, span])):
-        items.append(obj(name, position=pos, tag="Building", components=[comp("ve::BoxCollider", {"size": size})]))
+        items.append(obj(name, position=pos, tag=TAG.Building, components=[comp("ve::BoxCollider", {"size": size})]))
     return items
 
 
@@ -292,13 +249,13 @@ def walkways(grid, squares):
     for n, x0, x1, z0, z1 in cells(grid):
         mx, mz = (x0 + x1) / 2, (z0 + z1) / 2
         if n in squares:
-            items.append(surface(f"Square{n}", (mx, mz), x1 - x0, z1 - z0, SQUARE_AREA, "Square"))
+            items.append(surface(f"Square{n}", (mx, mz), x1 - x0, z1 - z0, SQUARE_AREA, TAG.Square))
             continue
         items += [
-            surface(f"Pavement{n}S", (mx, z0 + w / 2), x1 - x0, w, PAVEMENT_AREA, "Pavement"),
-            surface(f"Pavement{n}N", (mx, z1 - w / 2), x1 - x0, w, PAVEMENT_AREA, "Pavement"),
-            surface(f"Pavement{n}W", (x0 + w / 2, mz), w, z1 - z0 - 2 * w, PAVEMENT_AREA, "Pavement"),
-            surface(f"Pavement{n}E", (x1 - w / 2, mz), w, z1 - z0 - 2 * w, PAVEMENT_AREA, "Pavement"),
+            surface(f"Pavement{n}S", (mx, z0 + w / 2), x1 - x0, w, PAVEMENT_AREA, TAG.Pavement),
+            surface(f"Pavement{n}N", (mx, z1 - w / 2), x1 - x0, w, PAVEMENT_AREA, TAG.Pavement),
+            surface(f"Pavement{n}W", (x0 + w / 2, mz), w, z1 - z0 - 2 * w, PAVEMENT_AREA, TAG.Pavement),
+            surface(f"Pavement{n}E", (x1 - w / 2, mz), w, z1 - z0 - 2 * w, PAVEMENT_AREA, TAG.Pavement),
         ]
     # Each crossing reaches a metre onto the pavement at either end, so the mesh joins up.
     span = ROAD_WIDTH + 2
@@ -307,9 +264,9 @@ def walkways(grid, squares):
         for lo, hi in zip(grid, grid[1:]):
             mid = (lo + hi) / 2
             k += 1
-            items.append(surface(f"Crossing{k}", (line, mid), span, CROSSING_WIDTH, CROSSING_AREA, "Crossing"))
+            items.append(surface(f"Crossing{k}", (line, mid), span, CROSSING_WIDTH, CROSSING_AREA, TAG.Crossing))
             k += 1
-            items.append(surface(f"Crossing{k}", (mid, line), CROSSING_WIDTH, span, CROSSING_AREA, "Crossing"))
+            items.append(surface(f"Crossing{k}", (mid, line), CROSSING_WIDTH, span, CROSSING_AREA, TAG.Crossing))
     return items
 
 
@@ -328,13 +285,13 @@ def square_life(grid, squares, wanderers_per_square):
                                 "transform": {"position": [mx + dx, 0, mz + dz]}})
         # Fans point their forward axis up, so their spin about it is a turn seen from above.
         decorations += [
-            obj(f"Fountain{n}", position=[mx, 1, mz], scale=[3, 3, 3], tag="Decoration",
+            obj(f"Fountain{n}", position=[mx, 1, mz], scale=[3, 3, 3], tag=TAG.Decoration,
                 components=[comp("Oscillate", {"height": 1.5, "speed": 1.5})]),
             obj(f"Pinwheel{n}A", position=[mx - 8, 1, mz], rotation=[-90, 0, 0], scale=[4, 0.8, 0.4],
-                tag="Decoration", components=[comp("Rotate", {"rotateSpeed": 120})]),
+                tag=TAG.Decoration, components=[comp("Rotate", {"rotateSpeed": 120})]),
             obj(f"Pinwheel{n}B", position=[mx + 8, 1, mz], rotation=[-90, 0, 0], scale=[3, 3, 0.4],
-                tag="Decoration", components=[comp("RotateObj", {"rotateSpeed": 60})]),
-            obj(f"Turnstile{n}", position=[mx, 0, mz + 14], scale=[5, 1, 0.6], tag="Decoration", components=[
+                tag=TAG.Decoration, components=[comp("RotateObj", {"rotateSpeed": 60})]),
+            obj(f"Turnstile{n}", position=[mx, 0, mz + 14], scale=[5, 1, 0.6], tag=TAG.Decoration, components=[
                 comp("ve::Rigidbody", {"bodyType": 1}),
                 comp("ve::BoxCollider"),
                 comp("RotateRigidbody", {"speed": 45, "axis": [0, 1, 0]})]),
@@ -364,7 +321,7 @@ def halt(index, position, yaw):
     so the halt's children are exactly its waiting passengers)."""
     hid = f"halt{index}"
     spawns_id = f"halt{index}Spawns"
-    halt_node = obj(f"Halt{index}", position=position, rotation=[0, yaw, 0], id=hid, active=False, tag="Halt",
+    halt_node = obj(f"Halt{index}", position=position, rotation=[0, yaw, 0], id=hid, active=False, tag=TAG.Halt,
                     components=[comp("Veltra::QuestPoint", {"spawnPointsGO": ref(spawns_id), "Spawned": ref(hid)}),
                                 trigger([10, 3, 8])])
     spawn_points = obj(f"Halt{index}Spawns", position=position, rotation=[0, yaw, 0], id=spawns_id,
@@ -415,9 +372,9 @@ def scene(layout):
         obj("HaltSpawnPoints", children=spawn_holders),
         obj("Pedestrians", children=wanderers + walker_groups(layout["halts"], 3)),
         obj("Decorations", children=decorations),
-        obj("FuelShed", position=layout["shed"][0], rotation=[0, layout["shed"][1], 0], id="shed", tag="Shed",
+        obj("FuelShed", position=layout["shed"][0], rotation=[0, layout["shed"][1], 0], id="shed", tag=TAG.Shed,
             components=[comp("ShedPoint"), trigger([10, 4, 10])]),
-        obj("BusStand", position=layout["stand"][0], rotation=[0, layout["stand"][1], 0], tag="Stand",
+        obj("BusStand", position=layout["stand"][0], rotation=[0, layout["stand"][1], 0], tag=TAG.Stand,
             components=[comp("Veltra::StandChecker"), trigger([10, 4, 12])]),
         obj("Traffic", components=[comp("ve::TrafficSystem", {
             "carTemplates": [{"template": "Traffic/Hatchback"}, {"template": "Traffic/Van"}],
@@ -468,10 +425,7 @@ LAYOUTS = {
 def main():
     for name, layout in LAYOUTS.items():
         path = os.path.join(SCENES, name + ".json")
-        with open(path, "w") as f:
-            json.dump(scene(layout), f, indent=2)
-            f.write("\n")
-        print("wrote", os.path.relpath(path))
+        write_json(path, scene(layout), __file__)
 
 
 if __name__ == "__main__":

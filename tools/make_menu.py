@@ -8,7 +8,9 @@ readable place. Edit it and run it again:
 import json
 import os
 
-from scene_nodes import comp, cref, obj, ref
+from scene_nodes import (ACCENT, BACKDROP, BUS_DOOR, BUS_GLASS, BUS_STRIPE, BUS_TYRE, DAMAGE, DANGER, GAUGE_FILL, GAUGE_TRACK,
+                         MAP_CARD, MENU_BACKGROUND, MENU_BUTTON, MENU_STAGE, MUTED_INK, PANEL, SUCCESS, UNAFFORDABLE_INK,
+                         at, centred, click_source, comp, cref, fill, image, obj, rect, ref, rgb, rgba, write_json)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = os.path.join(HERE, "..", "content", "scenes")
@@ -27,14 +29,11 @@ GAUGE_MAX = 6.0
 # Layout units of a 1280 x 720 canvas, y down. The middle of the screen shows the bus (or, in the
 # map browser, a card over it); the left column holds each screen's controls.
 SHOWCASE = (420, 112, 800, 300)  # x, y, width, height
-BACKGROUND = [0.11, 0.13, 0.17]
-PANEL = [0.16, 0.18, 0.23]
-PRIMARY = [0.2, 0.47, 0.85]
-SECONDARY = [0.2, 0.22, 0.27]
-SUCCESS = [0.2, 0.62, 0.3]
-DANGER = [0.72, 0.22, 0.2]
-MUTED = [0.72, 0.75, 0.8]
-GAUGE_FILL = [0.95, 0.62, 0.16]
+BACKGROUND = rgb(MENU_BACKGROUND)
+STAGE = rgb(MENU_STAGE)
+PRIMARY = rgb(ACCENT)
+SECONDARY = rgb(MENU_BUTTON)
+MUTED = rgb(MUTED_INK)
 
 
 def call(target, operation, **argument):
@@ -43,18 +42,9 @@ def call(target, operation, **argument):
     return binding
 
 
-def at(x, y, w, h):
+def at_xy(x, y, w, h):
     """A rectangle placed from the parent's top-left corner."""
-    return comp("ve::RectTransform", {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
-                                      "offset": [x, y], "size": [w, h]})
-
-
-def fill(margin=0):
-    return comp("ve::RectTransform", {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [-2 * margin, -2 * margin]})
-
-
-def image(color):
-    return comp("ve::Image", {"color": color})
+    return at("top-left", [x, y], [w, h])
 
 
 def text_fields(value, size, bold=False, align=None, color=None):
@@ -70,22 +60,21 @@ def text_fields(value, size, bold=False, align=None, color=None):
     return fields
 
 
-def label(name, value, rect, size=20, bold=False, align=None, color=None, id=None, **node):
-    return obj(name, components=[rect, comp("ve::Text", text_fields(value, size, bold, align, color), id=id)], **node)
+def label(name, value, place, size=20, bold=False, align=None, color=None, id=None, **node):
+    return obj(name, components=[place, comp("ve::Text", text_fields(value, size, bold, align, color), id=id)], **node)
 
 
 CLICKS = [0]
 
 
-def button(name, caption, rect, *bindings, color=SECONDARY, size=22, id=None, object_id=None, **node):
+def button(name, caption, place, *bindings, color=SECONDARY, size=22, id=None, object_id=None, **node):
     """A button face in its colour with a centred caption; every press clicks."""
     CLICKS[0] += 1
     sound = f"click{CLICKS[0]}"
     fields = {"onClick": [{"target": cref(sound), "operation": "play"}, *bindings]}
     if object_id:
         node["id"] = object_id
-    return obj(name, components=[rect, image(color), comp("ve::Button", fields, id=id),
-                                 comp("ve::AudioSource", {"clip": "Sounds/Click.wav", "playOnAwake": False}, id=sound)],
+    return obj(name, components=[place, image(color), comp("ve::Button", fields, id=id), click_source(sound)],
                children=[label("Caption", caption, fill(), size, bold=True, align="MiddleCenter")], **node)
 
 
@@ -93,13 +82,12 @@ def gauge(name, caption, id, y):
     """A rating shown as a bar under the bus, with its name before it."""
     fill_id = id + "Fill"
     return [
-        label(name.replace("Slider", "Label"), caption, at(880, y, 110, 28), 20, color=MUTED),
-        obj(name, components=[at(990, y + 4, 230, 20), image([0.24, 0.26, 0.31]),
+        label(name.replace("Slider", "Label"), caption, at_xy(880, y, 110, 28), 20, color=MUTED),
+        obj(name, components=[at_xy(990, y + 4, 230, 20), image(rgb(GAUGE_TRACK)),
                               comp("ve::Slider", {"minValue": 0, "maxValue": GAUGE_MAX,
                                                   "fillRect": cref(fill_id)}, id=id)],
-            children=[obj("Fill", components=[comp("ve::RectTransform", {"anchorMin": [0, 0], "anchorMax": [0, 1],
-                                                                         "pivot": [0, 0], "size": [0, 0]},
-                                                   id=fill_id), image(GAUGE_FILL)])]),
+            children=[obj("Fill", components=[rect([0, 0], [0, 1], [0, 0], size=[0, 0], id=fill_id),
+                                              image(rgb(GAUGE_FILL))])]),
     ]
 
 
@@ -110,11 +98,11 @@ def gauges(prefix):
 
 
 def heading(value):
-    return label("Title", value, at(64, 28, 500, 64), 44, bold=True)
+    return label("Title", value, at_xy(64, 28, 500, 64), 44, bold=True)
 
 
 def back_button(handler):
-    return button("BackButton", "Back", at(64, 628, 200, 56), call(handler, "onBackClicked"))
+    return button("BackButton", "Back", at_xy(64, 628, 200, 56), call(handler, "onBackClicked"))
 
 
 def screen(name, id, children, active=False):
@@ -125,17 +113,17 @@ def screen(name, id, children, active=False):
 
 
 def money_display():
-    return [label("MoneyLabel", "Money", at(960, 40, 100, 40), 20, align="MiddleRight", color=MUTED),
-            label("MoneyText", "", at(1070, 36, 180, 48), 30, bold=True, id="moneyText")]
+    return [label("MoneyLabel", "Money", at_xy(960, 40, 100, 40), 20, align="MiddleRight", color=MUTED),
+            label("MoneyText", "", at_xy(1070, 36, 180, 48), 30, bold=True, id="moneyText")]
 
 
 def problem_panel(manager):
     """A window over the dimmed menu, shown in its place when the profile cannot be read or saved."""
-    return obj("ProfileProblem", id="problem", active=False, components=[fill(), image([0, 0, 0, 0.55])], children=[
-        obj("Window", components=[comp("ve::RectTransform", {"size": [640, 320]}), image(PANEL)]),
-        obj("Message", components=[comp("ve::RectTransform", {"offset": [0, -40], "size": [580, 200]}),
+    return obj("ProfileProblem", id="problem", active=False, components=[fill(), image(rgba(BACKDROP))], children=[
+        obj("Window", components=[centred([640, 320]), image(STAGE)]),
+        obj("Message", components=[centred([580, 200], [0, -40]),
                                    comp("ve::Text", text_fields("", 20, align="MiddleCenter"), id="problemText")]),
-        button("QuitButton", "Quit", comp("ve::RectTransform", {"offset": [0, 104], "size": [240, 56]}),
+        button("QuitButton", "Quit", centred([240, 56], [0, 104]),
                call(manager, "ExitGame"), color=PRIMARY),
     ])
 
@@ -143,9 +131,7 @@ def problem_panel(manager):
 def save_problem_panel():
     """A banner, bottom right, while progress cannot be saved; the menu stays usable."""
     return obj("SaveProblem", id="saveProblem", active=False, components=[
-        comp("ve::RectTransform", {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "offset": [-32, -32],
-                                   "size": [520, 76]}),
-        image([0.86, 0.27, 0.2])], children=[
+        at("bottom-right", [-32, -32], [520, 76]), image(rgb(DAMAGE))], children=[
         label("Message", "Progress cannot be saved right now (is the disk full, or the data folder read-only?). "
               "The game tries again at every change and keeps your last saved progress.", fill(8), 16),
     ])
@@ -176,21 +162,21 @@ def bus_picture(body_material, sticker_material):
     w, h = SHOWCASE[2], SHOWCASE[3]
     body_w, body_h = 640, 190
     x0, y0 = (w - body_w) / 2, 40
-    glass = [0.72, 0.85, 0.95]
-    dark = [0.08, 0.08, 0.1]
-    parts = [obj("Body", components=[at(x0, y0, body_w, body_h),
+    glass = rgb(BUS_GLASS)
+    dark = rgb(BUS_TYRE)
+    parts = [obj("Body", components=[at_xy(x0, y0, body_w, body_h),
                                      comp("ve::Renderer", {"materials": [body_material]})])]
     for i in range(5):
-        parts.append(obj(f"Window{i + 1}", components=[at(x0 + 110 + i * 100, y0 + 24, 84, 64), image(glass)]))
+        parts.append(obj(f"Window{i + 1}", components=[at_xy(x0 + 110 + i * 100, y0 + 24, 84, 64), image(glass)]))
     parts += [
-        obj("Windscreen", components=[at(x0 + 18, y0 + 24, 76, 84), image(glass)]),
-        obj("Door", components=[at(x0 + 30, y0 + 112, 56, 78), image([0.3, 0.32, 0.36])]),
-        obj("Stripe", components=[at(x0, y0 + 120, body_w, 14), image([1, 1, 1, 0.55])]),
+        obj("Windscreen", components=[at_xy(x0 + 18, y0 + 24, 76, 84), image(glass)]),
+        obj("Door", components=[at_xy(x0 + 30, y0 + 112, 56, 78), image(rgb(BUS_DOOR))]),
+        obj("Stripe", components=[at_xy(x0, y0 + 120, body_w, 14), image(rgba(BUS_STRIPE))]),
         # Shows nothing until the player picks a sticker: the sticker materials are clear.
-        obj("Sticker", components=[at(x0 + 220, y0 + 100, 280, 80),
+        obj("Sticker", components=[at_xy(x0 + 220, y0 + 100, 280, 80),
                                    comp("ve::Renderer", {"materials": [sticker_material]})]),
-        obj("FrontWheel", components=[at(x0 + 96, y0 + body_h - 26, 64, 64), image(dark)]),
-        obj("RearWheel", components=[at(x0 + body_w - 170, y0 + body_h - 26, 64, 64), image(dark)]),
+        obj("FrontWheel", components=[at_xy(x0 + 96, y0 + body_h - 26, 64, 64), image(dark)]),
+        obj("RearWheel", components=[at_xy(x0 + body_w - 170, y0 + body_h - 26, 64, 64), image(dark)]),
     ]
     return parts
 
@@ -201,7 +187,7 @@ def vehicle_row(root_name, root_id, extra_components=()):
     cars = []
     for name, data, body in catalogue_vehicles():
         fields = dict(data)
-        cars.append(obj(name, active=False, components=[at(*SHOWCASE), comp("Veltra::VehicleData", fields)],
+        cars.append(obj(name, active=False, components=[at_xy(*SHOWCASE), comp("Veltra::VehicleData", fields)],
                         children=bus_picture(data["BodyMat"], data["StickerMat"])))
     return obj(root_name, id=root_id, components=[comp("ve::Canvas", {"sortOrder": -1}), *extra_components],
                children=cars)
@@ -210,28 +196,28 @@ def vehicle_row(root_name, root_id, extra_components=()):
 def backdrop():
     return obj("Backdrop", components=[comp("ve::Canvas", {"sortOrder": -2})], children=[
         obj("Background", components=[fill(), image(BACKGROUND)]),
-        obj("Stage", components=[at(SHOWCASE[0], SHOWCASE[1], SHOWCASE[2], SHOWCASE[3]), image(PANEL)]),
+        obj("Stage", components=[at_xy(SHOWCASE[0], SHOWCASE[1], SHOWCASE[2], SHOWCASE[3]), image(STAGE)]),
     ])
 
 
 def main_menu(handler, manager):
     return screen("MainMenu", "mainMenu", active=True, children=[
         heading("Veltra Bus"),
-        label("Tagline", "Drive the bus, stop at the halts, earn a fare for every passenger", at(66, 92, 700, 28),
+        label("Tagline", "Drive the bus, stop at the halts, earn a fare for every passenger", at_xy(66, 92, 700, 28),
               18, color=MUTED),
-        button("StartButton", "Start", at(64, 160, 300, 68), call(handler, "onStartGameBtn"), color=PRIMARY,
+        button("StartButton", "Start", at_xy(64, 160, 300, 68), call(handler, "onStartGameBtn"), color=PRIMARY,
                size=26, id="startBtn"),
-        button("MapsButton", "Maps", at(64, 244, 300, 56), call(handler, "onClickActiveWindow", object=ref("mapsMenu")),
+        button("MapsButton", "Maps", at_xy(64, 244, 300, 56), call(handler, "onClickActiveWindow", object=ref("mapsMenu")),
                id="mapsBtn"),
-        button("ShopButton", "Shop", at(64, 316, 300, 56), call(handler, "onClickActiveWindow", object=ref("shopMenu")),
+        button("ShopButton", "Shop", at_xy(64, 316, 300, 56), call(handler, "onClickActiveWindow", object=ref("shopMenu")),
                id="shopBtn"),
-        button("GarageButton", "Garage", at(64, 388, 300, 56),
+        button("GarageButton", "Garage", at_xy(64, 388, 300, 56),
                call(handler, "onClickActiveWindow", object=ref("garageMenu")), id="garageBtn"),
-        button("AchievementsButton", "Achievements", at(64, 460, 300, 56), call("achievementsScreen", "Open")),
+        button("AchievementsButton", "Achievements", at_xy(64, 460, 300, 56), call("achievementsScreen", "Open")),
         # Apart from the others, and it asks first.
-        button("ResetButton", "Reset", at(64, 540, 300, 52), call(handler, "OnResetClicked"), color=DANGER, size=20),
-        button("QuitButton", "Quit", at(64, 608, 300, 52), call(manager, "ExitGame"), size=20),
-        label("Hint", "Your bus", at(420, 430, 800, 40), 22, align="MiddleCenter", color=MUTED),
+        button("ResetButton", "Reset", at_xy(64, 540, 300, 52), call(handler, "OnResetClicked"), color=rgb(DANGER), size=20),
+        button("QuitButton", "Quit", at_xy(64, 608, 300, 52), call(manager, "ExitGame"), size=20),
+        label("Hint", "Your bus", at_xy(420, 430, 800, 40), 22, align="MiddleCenter", color=MUTED),
     ])
 
 
@@ -240,16 +226,16 @@ def maps_menu(handler):
     return screen("MapsMenu", "mapsMenu", children=[
         heading("Maps"),
         # A card over the bus: the map browser shows the map.
-        obj("Card", components=[at(sx, sy, sw, sh), image([0.18, 0.3, 0.24])]),
-        label("MapName", "", at(sx, sy + 90, sw, 70), 44, bold=True, align="MiddleCenter", id="mapNameLabel"),
-        label("PriceLabel", "Price", at(sx + 250, sy + 180, 140, 40), 22, align="MiddleRight", color=MUTED),
-        label("MapCost", "", at(sx + 410, sy + 180, 200, 40), 26, bold=True, id="mapCostLabel"),
-        button("PrevButton", "<", at(sx + 16, sy + sh / 2 - 32, 64, 64), call(handler, "OnMapPrevClicked"),
+        obj("Card", components=[at_xy(sx, sy, sw, sh), image(rgb(MAP_CARD))]),
+        label("MapName", "", at_xy(sx, sy + 90, sw, 70), 44, bold=True, align="MiddleCenter", id="mapNameLabel"),
+        label("PriceLabel", "Price", at_xy(sx + 250, sy + 180, 140, 40), 22, align="MiddleRight", color=MUTED),
+        label("MapCost", "", at_xy(sx + 410, sy + 180, 200, 40), 26, bold=True, id="mapCostLabel"),
+        button("PrevButton", "<", at_xy(sx + 16, sy + sh / 2 - 32, 64, 64), call(handler, "OnMapPrevClicked"),
                size=30, id="mapPrevBtn"),
-        button("NextButton", ">", at(sx + sw - 80, sy + sh / 2 - 32, 64, 64), call(handler, "OnMapNextClicked"),
+        button("NextButton", ">", at_xy(sx + sw - 80, sy + sh / 2 - 32, 64, 64), call(handler, "OnMapNextClicked"),
                size=30, id="mapNextBtn"),
-        button("BuyOrSelectButton", "Buy", at(sx + sw / 2 - 130, sy + sh + 40, 260, 64),
-               call(handler, "OnMapBuyClicked"), color=SUCCESS, size=24, id="mapBuyOrSelectBtn"),
+        button("BuyOrSelectButton", "Buy", at_xy(sx + sw / 2 - 130, sy + sh + 40, 260, 64),
+               call(handler, "OnMapBuyClicked"), color=rgb(SUCCESS), size=24, id="mapBuyOrSelectBtn"),
         back_button(handler),
     ])
 
@@ -258,17 +244,17 @@ def shop_menu(handler):
     sx, sy, sw, sh = SHOWCASE
     return screen("ShopMenu", "shopMenu", children=[
         heading("Shop"),
-        button("PrevButton", "<", at(sx + 16, sy + sh / 2 - 32, 64, 64), call(handler, "OnShopPrevClicked"),
+        button("PrevButton", "<", at_xy(sx + 16, sy + sh / 2 - 32, 64, 64), call(handler, "OnShopPrevClicked"),
                size=30, id="prevBtn"),
-        button("NextButton", ">", at(sx + sw - 80, sy + sh / 2 - 32, 64, 64), call(handler, "OnShopNextClicked"),
+        button("NextButton", ">", at_xy(sx + sw - 80, sy + sh / 2 - 32, 64, 64), call(handler, "OnShopNextClicked"),
                size=30, id="nextBtn"),
-        label("VehicleName", "", at(sx, 430, 440, 48), 34, bold=True, id="shopNameLabel"),
-        label("PriceLabel", "Price", at(sx, 482, 80, 36), 20, color=MUTED),
-        label("VehicleCost", "", at(sx + 80, 482, 200, 36), 24, bold=True, id="shopCostLabel"),
+        label("VehicleName", "", at_xy(sx, 430, 440, 48), 34, bold=True, id="shopNameLabel"),
+        label("PriceLabel", "Price", at_xy(sx, 482, 80, 36), 20, color=MUTED),
+        label("VehicleCost", "", at_xy(sx + 80, 482, 200, 36), 24, bold=True, id="shopCostLabel"),
         *gauges("shop"),
-        button("BuyButton", "Buy", at(sx, 548, 260, 64), call(handler, "OnShopBuyClicked"), color=SUCCESS, size=24,
+        button("BuyButton", "Buy", at_xy(sx, 548, 260, 64), call(handler, "OnShopBuyClicked"), color=rgb(SUCCESS), size=24,
                id="buyBtn", object_id="buyButton"),
-        button("SelectButton", "Select", at(sx, 548, 260, 64), call(handler, "OnShopSelectClicked"), color=PRIMARY,
+        button("SelectButton", "Select", at_xy(sx, 548, 260, 64), call(handler, "OnShopSelectClicked"), color=PRIMARY,
                size=24, id="selectBtn", object_id="selectButton"),
         back_button(handler),
     ])
@@ -276,15 +262,15 @@ def shop_menu(handler):
 
 def upgrade_row(name, caption, listener, price_name, price_id, button_id, y, handler):
     return [
-        button(name, caption, at(64, y, 240, 56), call(handler, listener), color=PRIMARY, id=button_id),
-        label(price_name, "", at(316, y, 90, 56), 22, bold=True, id=price_id),
+        button(name, caption, at_xy(64, y, 240, 56), call(handler, listener), color=PRIMARY, id=button_id),
+        label(price_name, "", at_xy(316, y, 90, 56), 22, bold=True, id=price_id),
     ]
 
 
 def garage_menu(handler):
     return screen("GarageMenu", "garageMenu", children=[
         heading("Garage"),
-        label("Hint", "Each upgrade adds 10 to a rating, five times at most", at(66, 92, 700, 28), 18, color=MUTED),
+        label("Hint", "Each upgrade adds 10 to a rating, five times at most", at_xy(66, 92, 700, 28), 18, color=MUTED),
         *upgrade_row("EngineButton", "Engine +10", "EngineBtnListner", "EnginePrice", "enginePrice", "engineBtn",
                      160, handler),
         *upgrade_row("BrakesButton", "Brakes +10", "BrakesBtnListner", "BrakesPrice", "brakesPrice", "brakesBtn",
@@ -293,11 +279,11 @@ def garage_menu(handler):
                      "handlingBtn", 304, handler),
         *gauges("garage"),
         # A picture from the player's gallery, painted on the bus shown.
-        button("BodyLiveryButton", "Body picture", at(64, 420, 240, 52), call("livery", "HandleBodyLiveryBtnClick"),
+        button("BodyLiveryButton", "Body picture", at_xy(64, 420, 240, 52), call("livery", "HandleBodyLiveryBtnClick"),
                id="liveryBtn", size=20),
-        button("StickerLiveryButton", "Sticker picture", at(64, 484, 240, 52),
+        button("StickerLiveryButton", "Sticker picture", at_xy(64, 484, 240, 52),
                call("livery", "HandleStickerLiveryBtnClick"), size=20),
-        label("VehicleHint", "Your bus", at(420, 430, 440, 40), 22, color=MUTED),
+        label("VehicleHint", "Your bus", at_xy(420, 430, 440, 40), 22, color=MUTED),
         back_button(handler),
     ])
 
@@ -316,9 +302,9 @@ def achievements_screen():
             # The list is wider than the column beside the bus: it covers the bus, so the rows read.
             obj("Cover", components=[fill(), image(BACKGROUND)]),
             heading("Achievements"),
-            label("Summary", "", at(66, 92, 700, 32), 20, color=MUTED, id="achievementSummary"),
-            obj("Rows", id="achievementRows", components=[at(64, 140, 1152, 470)]),
-            button("BackButton", "Back", at(64, 628, 200, 56), call("achievementsScreen", "Close")),
+            label("Summary", "", at_xy(66, 92, 700, 32), 20, color=MUTED, id="achievementSummary"),
+            obj("Rows", id="achievementRows", components=[at_xy(64, 140, 1152, 470)]),
+            button("BackButton", "Back", at_xy(64, 628, 200, 56), call("achievementsScreen", "Close")),
         ]),
     ])
 
@@ -326,9 +312,7 @@ def achievements_screen():
 def achievement_toast():
     """Tells of an achievement won, at the foot of the screen; it takes no taps."""
     return obj("AchievementToast", id="achievementToast", active=False, components=[
-        comp("ve::RectTransform", {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
-                                   "offset": [0, -24], "size": [560, 56]}),
-        image([0.08, 0.09, 0.11, 0.78]), comp("ve::CanvasGroup", {"interactable": False})], children=[
+        at("bottom", [0, -24], [560, 56]), image(rgba(PANEL)), comp("ve::CanvasGroup", {"interactable": False})], children=[
         label("Message", "", fill(), 20, bold=True, align="MiddleCenter", id="achievementToastText")])
 
 
@@ -390,7 +374,7 @@ def menu_scene():
             "mapName": cref("mapCostLabel"),
             "mapBuyOrSelectBtn": cref("mapBuyOrSelectBtn"),
             "moneyText": cref("moneyText"),
-            "unaffordableColor": [0.5, 0.53, 0.58],
+            "unaffordableColor": rgb(UNAFFORDABLE_INK),
         }, id=handler), comp("Veltra::ChangeLivery", {"myMat": {"material": "Materials/CityHopperBody"}}, id="livery")]),
         # Counts what the menu spends and pays what is reached; the achievements screen reads it.
         obj("AchievementManager", components=[comp("Veltra::AchievementManager", {
@@ -436,15 +420,15 @@ def alt_shop_scene():
         }, id="shop")]),
         obj("Canvas", components=[comp("ve::Canvas")], children=[
             heading("Vehicles"),
-            label("EngineText", "", at(420, 430, 800, 40), 22, align="MiddleCenter", color=MUTED, id="engineText"),
-            button("PrevButton", "<", at(SHOWCASE[0] + 16, SHOWCASE[1] + SHOWCASE[3] / 2 - 32, 64, 64),
+            label("EngineText", "", at_xy(420, 430, 800, 40), 22, align="MiddleCenter", color=MUTED, id="engineText"),
+            button("PrevButton", "<", at_xy(SHOWCASE[0] + 16, SHOWCASE[1] + SHOWCASE[3] / 2 - 32, 64, 64),
                    call("shop", "OnPrevClicked"), size=30),
-            button("NextButton", ">", at(SHOWCASE[0] + SHOWCASE[2] - 80, SHOWCASE[1] + SHOWCASE[3] / 2 - 32, 64, 64),
+            button("NextButton", ">", at_xy(SHOWCASE[0] + SHOWCASE[2] - 80, SHOWCASE[1] + SHOWCASE[3] / 2 - 32, 64, 64),
                    call("shop", "OnNextClicked"), size=30),
             # Nothing buys here: the caption only tells whether the vehicle shown is owned.
-            button("BuyOrSelectButton", "Buy", at(SHOWCASE[0] + SHOWCASE[2] / 2 - 130, 500, 260, 64), color=SUCCESS,
+            button("BuyOrSelectButton", "Buy", at_xy(SHOWCASE[0] + SHOWCASE[2] / 2 - 130, 500, 260, 64), color=rgb(SUCCESS),
                    size=24, id="buyOrSelect"),
-            button("BackButton", "Back", at(64, 628, 200, 56), call(manager, "SceneLoader", text="MenuScene")),
+            button("BackButton", "Back", at_xy(64, 628, 200, 56), call(manager, "SceneLoader", text="MenuScene")),
             save_problem_panel(),
             problem_panel(manager),
         ]),
@@ -455,11 +439,7 @@ def alt_shop_scene():
 
 
 def write(name, scene, comment):
-    path = os.path.join(SCENES, name + ".json")
-    with open(path, "w") as out:
-        out.write("// " + comment + "\n// Written by tools/make_menu.py; edit the script and run it again.\n")
-        json.dump(scene, out, indent=1)
-        out.write("\n")
+    write_json(os.path.join(SCENES, name + ".json"), scene, __file__, comment, indent=1)
 
 
 def main():

@@ -6,21 +6,19 @@ backdrop over the whole screen, a centred frame of header, body and button row, 
 the header's corner). Edit it and run it again:
     tools/make_windows.py
 """
-import json
 import os
+
+from scene_nodes import (BACKDROP, PAPER, PAPER_ACCENT, PAPER_BODY_INK, PAPER_BUTTON, PAPER_DANGER, PAPER_FIELD, PAPER_HEADER,
+                         PAPER_INK, PAPER_MUTED_INK, SUCCESS, at, click_source, comp, image, rect, rgba, write_json)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WINDOWS = os.path.join(HERE, "..", "content", "resources", "Modal Windows")
 
-INK = [0.1, 0.12, 0.16, 1]
-BODY_INK = [0.2, 0.22, 0.26, 1]
-MUTED_INK = [0.55, 0.57, 0.6, 1]
-BACKDROP = [0, 0, 0, 0.55]
-HEADER = [0.9, 0.91, 0.94, 1]
-PAPER = [1, 1, 1, 1]
-FIELD = [0.95, 0.96, 0.97, 1]
-ACCENT = [0.2, 0.45, 0.85, 1]
-CLICK = "Sounds/Click.wav"
+INK = rgba(PAPER_INK)
+BODY_INK = rgba(PAPER_BODY_INK)
+MUTED_INK = rgba(PAPER_MUTED_INK)
+HEADER = rgba(PAPER_HEADER)
+FIELD = rgba(PAPER_FIELD)
 
 # The frame, in layout units of a 1280 x 720 screen: 560 wide, its parts stacked from the top.
 WIDTH = 560
@@ -28,24 +26,9 @@ HEADER_HEIGHT = 60
 BUTTONS_HEIGHT = 92
 
 
-def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), offset=(0, 0), size=(100, 100), id=None):
-    c = {"type": "ve::RectTransform", "fields": {
-        "anchorMin": list(anchor_min), "anchorMax": list(anchor_max or anchor_min), "pivot": list(pivot),
-        "offset": list(offset), "size": list(size)}}
-    if id:
-        c["id"] = id
-    return c
-
-
 def fill(margin_x=0, margin_y=0):
-    return rect((0, 0), (1, 1), size=(-2 * margin_x, -2 * margin_y))
-
-
-def image(color, id=None):
-    c = {"type": "ve::Image", "fields": {"color": color}}
-    if id:
-        c["id"] = id
-    return c
+    """The parent's rectangle less a margin, with the pivot and offset written out."""
+    return rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-2 * margin_x, -2 * margin_y])
 
 
 def text(id, value="", color=INK, size=20, align="MiddleCenter", bold=False, padding=None):
@@ -54,11 +37,7 @@ def text(id, value="", color=INK, size=20, align="MiddleCenter", bold=False, pad
         fields["fontStyle"] = "Bold"
     if padding:
         fields["padding"] = list(padding)
-    return {"type": "ve::Text", "id": id, "fields": fields}
-
-
-def click(id):
-    return {"type": "ve::AudioSource", "id": id, "fields": {"clip": CLICK, "playOnAwake": False}}
+    return comp("ve::Text", fields, id=id)
 
 
 def play(id):
@@ -69,8 +48,8 @@ def window(name, comment, body_height, extra_fields=None, extra_children=(), wit
     total = HEADER_HEIGHT + body_height + (BUTTONS_HEIGHT if with_buttons else 0)
     top = -total / 2  # of the frame, from the screen's centre
 
-    def at(part_top, height, width=WIDTH, x=0):
-        return rect(offset=(x, top + part_top + height / 2), size=(width, height))
+    def part(part_top, height, width=WIDTH, x=0):
+        return at("center", (x, top + part_top + height / 2), (width, height))
 
     fields = {
         "animator": {"component": "animator"},
@@ -83,28 +62,29 @@ def window(name, comment, body_height, extra_fields=None, extra_children=(), wit
     fields.update(extra_fields or {})
     children = [
         # Over the whole screen: it dims what lies behind and, tapped, dismisses an ignorable window.
-        {"name": "Background", "components": [fill(), image(BACKDROP), {"type": "ve::Button", "id": "background",
+        {"name": "Background", "components": [fill(), image(rgba(BACKDROP)), {"type": "ve::Button", "id": "background",
                                                                     "fields": {"colorTint": False}}]},
-        {"name": "Header", "components": [at(0, HEADER_HEIGHT), image(HEADER),
+        {"name": "Header", "components": [part(0, HEADER_HEIGHT), image(HEADER),
                                           text("header", size=22, bold=True, padding=(56, 0))]},
-        {"name": "Body", "components": [at(HEADER_HEIGHT, body_height), image(PAPER),
+        {"name": "Body", "components": [part(HEADER_HEIGHT, body_height), image(rgba(PAPER)),
                                         text("body", color=BODY_INK, size=20,
                                              align="UpperCenter" if extra_children else "MiddleCenter",
                                              padding=(32, 20))]},
         {"name": "Buttons", "id": "buttons", "components": [
-            at(HEADER_HEIGHT + body_height, BUTTONS_HEIGHT if with_buttons else 0), image(PAPER),
+            part(HEADER_HEIGHT + body_height, BUTTONS_HEIGHT if with_buttons else 0), image(rgba(PAPER)),
             {"type": "ve::RowLayout", "fields": {"spacing": 16, "padding": [32, 18]}}]},
         {"name": "Close", "components": [
-            at(10, 40, 40, WIDTH / 2 - 30), image(HEADER),
-            {"type": "ve::Button", "id": "close", "fields": {"onClick": [play("closeClick")]}}, click("closeClick")],
+            part(10, 40, 40, WIDTH / 2 - 30), image(HEADER),
+            {"type": "ve::Button", "id": "close", "fields": {"onClick": [play("closeClick")]}}, click_source("closeClick")],
          "children": [{"name": "Caption", "components": [fill(), text("closeCaption", "X", BODY_INK, 20, bold=True)]}]},
     ]
     if icon:
-        icon_image = image(PAPER, id="icon")
+        icon_image = image(rgba(PAPER))
+        icon_image["id"] = "icon"  # after the fields, where the templates have it
         icon_image["fields"]["sprite"] = {"sprite": "Sprites/ToastInfo"}
-        children.append({"name": "Icon", "components": [at(12, 36, 36, -WIDTH / 2 + 30), icon_image]})
+        children.append({"name": "Icon", "components": [part(12, 36, 36, -WIDTH / 2 + 30), icon_image]})
     for child in extra_children:
-        children.append(child(at, HEADER_HEIGHT))
+        children.append(child(part, HEADER_HEIGHT))
     return {
         "name": name,
         "components": [
@@ -119,26 +99,26 @@ def window(name, comment, body_height, extra_fields=None, extra_children=(), wit
     }, comment
 
 
-def input_field(at, header_height):
+def input_field(part, header_height):
     """The text field, in the lower part of the body, with its OK control at its right end."""
     return {
         "name": "Input",
-        "components": [at(header_height + 92, 56, WIDTH - 64), image(FIELD),
+        "components": [part(header_height + 92, 56, WIDTH - 64), image(FIELD),
                        {"type": "ve::InputField", "id": "input", "fields": {
                            "placeholder": {"component": "placeholder"}, "textComponent": {"component": "typed"}}}],
         "children": [
             {"name": "Placeholder", "components": [
-                rect((0, 0), (1, 1), offset=(-50, 0), size=(-128, 0)),
+                rect([0, 0], [1, 1], [0.5, 0.5], [-50, 0], [-128, 0]),
                 text("placeholder", color=MUTED_INK, size=20, align="MiddleLeft")]},
             {"name": "Text", "components": [
-                rect((0, 0), (1, 1), offset=(-50, 0), size=(-128, 0)),
+                rect([0, 0], [1, 1], [0.5, 0.5], [-50, 0], [-128, 0]),
                 text("typed", color=INK, size=20, align="MiddleLeft")]},
             {"name": "OK", "components": [
-                rect((1, 0.5), pivot=(1, 0.5), offset=(-6, 0), size=(84, 44)), image(ACCENT),
+                at("right", (-6, 0), (84, 44)), image(rgba(PAPER_ACCENT)),
                 {"type": "ve::Button", "fields": {"onClick": [
                     play("okClick"), {"target": {"component": "window"}, "operation": "UI_InputFieldOKButton"}]}},
-                click("okClick")],
-             "children": [{"name": "Caption", "components": [fill(), text("okCaption", "OK", PAPER, 20, bold=True)]}]},
+                click_source("okClick")],
+             "children": [{"name": "Caption", "components": [fill(), text("okCaption", "OK", rgba(PAPER), 20, bold=True)]}]},
         ],
     }
 
@@ -148,24 +128,19 @@ def window_button(style, color, ink, comment):
         "name": "Button_" + style,
         "components": [
             # A row of the window places it; this size is for a button shown on its own.
-            rect(size=(160, 56)),
+            at("center", (0, 0), (160, 56)),
             image(color),
             {"type": "ve::Button", "id": "button", "fields": {"onClick": [play("click")]}},
             {"type": "ModalWindowButton", "fields": {"text": {"component": "caption"},
                                                      "button": {"component": "button"}}},
-            click("click"),
+            click_source("click"),
         ],
         "children": [{"name": "Caption", "components": [fill(8, 0), text("caption", "", ink, 20, bold=True)]}],
     }, comment
 
 
 def write(path, node, comment):
-    with open(path, "w") as f:
-        f.write("// " + comment + "\n")
-        f.write("// Written by tools/make_windows.py: edit the script, not this file.\n")
-        json.dump(node, f, indent=2)
-        f.write("\n")
-    print("wrote", os.path.relpath(path))
+    write_json(path, node, __file__, comment)
 
 
 def main():
@@ -180,11 +155,11 @@ def main():
     for node, comment in windows:
         write(os.path.join(WINDOWS, node["name"] + ".json"), node, comment)
     buttons = [
-        window_button("Normal", [0.86, 0.87, 0.9, 1], INK, "A window's button of the style Normal; its caption is "
+        window_button("Normal", rgba(PAPER_BUTTON), INK, "A window's button of the style Normal; its caption is "
                       "set when it is added."),
-        window_button("Success", [0.2, 0.62, 0.3, 1], PAPER, "A window's button of the style Success; its caption is "
+        window_button("Success", rgba(SUCCESS), rgba(PAPER), "A window's button of the style Success; its caption is "
                       "set when it is added."),
-        window_button("Danger", [0.82, 0.22, 0.2, 1], PAPER, "A window's button of the style Danger; its caption is "
+        window_button("Danger", rgba(PAPER_DANGER), rgba(PAPER), "A window's button of the style Danger; its caption is "
                       "set when it is added."),
     ]
     for node, comment in buttons:

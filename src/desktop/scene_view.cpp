@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/navigation.h"
+#include "platform/object_tags.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/vehicle.h"
@@ -24,12 +25,12 @@ enum class Kind { Other, Building, Halt, Shed, Stand, Vehicle, Traffic };
 
 Kind kindOfTag(std::string_view tag) {
     static constexpr std::array<std::pair<std::string_view, Kind>, 6> kTags{{
-        {"Building", Kind::Building},
-        {"Halt", Kind::Halt},
-        {"Shed", Kind::Shed},
-        {"Stand", Kind::Stand},
-        {"Vehicle", Kind::Vehicle},
-        {"Traffic", Kind::Traffic},
+        {ve::tags::kBuilding, Kind::Building},
+        {ve::tags::kHalt, Kind::Halt},
+        {ve::tags::kShed, Kind::Shed},
+        {ve::tags::kStand, Kind::Stand},
+        {ve::tags::kVehicle, Kind::Vehicle},
+        {ve::tags::kTraffic, Kind::Traffic},
     }};
     for (const auto& [name, kind] : kTags) {
         if (tag == name) return kind;
@@ -116,7 +117,7 @@ Shape flatShape(const ve::SceneObject& object, Shape::Layer layer, ve::Rgba8 col
 Shape roadShape(const ve::SceneObject& object) { return flatShape(object, Shape::Layer::Road, palette::kRoad); }
 
 Shape walkwayShape(const ve::SceneObject& object) {
-    if (object.compareTag("Crossing")) return flatShape(object, Shape::Layer::Crossing, palette::kCrossing);
+    if (object.compareTag(ve::tags::kCrossing)) return flatShape(object, Shape::Layer::Crossing, palette::kCrossing);
     return flatShape(object, Shape::Layer::Pavement, palette::kPavement);
 }
 
@@ -239,14 +240,14 @@ void addCollider(const ve::Collider& collider, std::vector<Shape>& out) {
 
 void collect(const ve::SceneObject& object, std::vector<Shape>& out) {
     if (!object.activeSelf()) return;
-    if (object.compareTag("Road")) out.push_back(roadShape(object));
-    if (object.compareTag("Passenger")) {
+    if (object.compareTag(ve::tags::kRoad)) out.push_back(roadShape(object));
+    if (object.compareTag(ve::tags::kPassenger)) {
         out.push_back(personShape(object, Shape::Layer::Passenger, palette::kPassenger));
     }
-    if (object.compareTag("Pedestrian")) {
+    if (object.compareTag(ve::tags::kPedestrian)) {
         out.push_back(personShape(object, Shape::Layer::Pedestrian, palette::kPedestrian));
     }
-    if (object.compareTag("Decoration")) out.push_back(decorationShape(object));
+    if (object.compareTag(ve::tags::kDecoration)) out.push_back(decorationShape(object));
     for (const auto& component : object.components()) {
         const auto* collider = dynamic_cast<const ve::Collider*>(component.get());
         if (collider && collider->enabled()) addCollider(*collider, out);
@@ -260,7 +261,7 @@ void collect(const ve::SceneObject& object, std::vector<Shape>& out) {
 // first one seen.
 void searchVehicle(ve::SceneObject& object, ve::SceneObject*& enabled, ve::SceneObject*& any) {
     if (enabled || !object.activeSelf()) return;
-    if (object.compareTag("Vehicle")) {
+    if (object.compareTag(ve::tags::kVehicle)) {
         if (const auto* controller = object.getComponent<ve::VehicleController>()) {
             if (controller->enabled()) {
                 enabled = &object;

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/image.h"
 #include "platform/log.h"
+#include "platform/object_tags.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
 
@@ -12,7 +13,7 @@ namespace Veltra {
 
 namespace {
 
-bool isPlayerVehicle(const ve::Collider& collider) { return collider.object().compareTag("Vehicle"); }
+bool isPlayerVehicle(const ve::Collider& collider) { return collider.object().compareTag(ve::tags::kVehicle); }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "drive/map_scene_manager.h"
 #include "drive/pick_up_btn_handler.h"
+#include "platform/object_tags.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
 
@@ -57,11 +58,11 @@ void QuestPoint::ClearPassengers() {
 }
 
 void QuestPoint::onTriggerEnter(ve::Collider& other) {
-    if (other.object().compareTag("Vehicle")) pointReached.raise(&object());
+    if (other.object().compareTag(ve::tags::kVehicle)) pointReached.raise(&object());
 }
 
 void QuestPoint::onTriggerExit(ve::Collider& other) {
-    if (other.object().compareTag("Vehicle")) pointLeft.raise(&object());
+    if (other.object().compareTag(ve::tags::kVehicle)) pointLeft.raise(&object());
 }
 
 void QuestPoint::describe(ve::TypeBuilder<QuestPoint>& t) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "platform/physics.h"
 #include "platform/scene.h"
@@ -20,9 +21,9 @@ void makeTrafficCar(SceneObject& car) {
     if (!body) body = car.addComponent<Rigidbody>();
     body->setBodyType(BodyType::Kinematic);
     if (!car.getComponentInChildren<BoxCollider>(true)) car.addComponent<BoxCollider>();
-    car.setTag(TrafficSystem::kCarTag);
+    car.setTag(std::string(TrafficSystem::kCarTag));
     for (Collider* collider : car.getComponentsInChildren<Collider>(true)) {
-        collider->object().setTag(TrafficSystem::kCarTag);
+        collider->object().setTag(std::string(TrafficSystem::kCarTag));
     }
 }
 

@@ -12,16 +12,18 @@
 // children of the system's object, so they go with it.
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "platform/object.h"
+#include "platform/object_tags.h"
 #include "platform/reflect.h"
 
 namespace ve {
 
 class TrafficSystem : public Component {
 public:
-    static constexpr const char* kCarTag = "Traffic";
+    static constexpr std::string_view kCarTag = tags::kTraffic;
 
     void setFollowTarget(SceneObject* target);
     SceneObject* followTarget() const { return target_.get(); }
