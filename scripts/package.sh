@@ -1,18 +1,22 @@
 #!/bin/sh
-# Builds the game as a Release program installed under /usr and packs it as a .deb
-# (build/package/veltra_<version>_<arch>.deb). With --check, also unpacks the package into a
-# temporary folder (dpkg -x, nothing is installed) and plays the demo drive headless from there,
-# with the content the package carries.
+# Builds the game as a Release program installed under /usr (build/release, the README's plain
+# Release build) and packs it as a .deb (build/release/veltra_<version>_<arch>.deb). With --check,
+# also unpacks the package into a temporary folder (dpkg -x, nothing is installed) and plays the
+# demo drive headless from there, with the content the package carries.
 # VELTRA_JOBS sets how many compile jobs run at once (default: every core).
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 jobs="${VELTRA_JOBS:-$(nproc 2>/dev/null || echo 2)}"
-cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+# The README's plain Release build folder, with Ninja unless it was made with another generator.
+generator=""
+[ -f build/release/CMakeCache.txt ] || generator="-G Ninja"
+# shellcheck disable=SC2086
+cmake -S . -B build/release $generator -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
     -DVELTRA_BUILD_TESTS=OFF -DVELTRA_BUILD_BENCH=OFF >/dev/null
-cmake --build build/package -j "$jobs"
-(cd build/package && cpack -G DEB >/dev/null)
-package="$(ls build/package/veltra_*.deb)"
+cmake --build build/release -j "$jobs"
+(cd build/release && cpack -G DEB >/dev/null)
+package="$(ls -t build/release/veltra_*.deb | head -n 1)"
 echo "package: $package"
 dpkg-deb --field "$package" Package Version Depends
 [ "${1:-}" = "--check" ] || exit 0

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Checks that the generated files are what their generators write: copies the repository's
-tools/ and the folders they write into (content/, packaging/) to a work folder, runs every
+tools/ and the folders they write into (content/, packaging/, tests/fixtures/) to a work folder, runs every
 generator (tools/make_*.py) there, and compares the result with the repository. It fails, naming
 the file and its generator, when a generated file was edited by hand, when a generator's output
 changed without the file being written again, when a file says a generator wrote it that writes
@@ -19,10 +19,10 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-CHECKED = ["content", "packaging"]
-MARKER = re.compile(rb"^// Written by (tools/[\w.]+\.py)", re.MULTILINE)
-# Text formats carry the marker as their first comment lines; the others say it their own way
-# (a PNG's tEXt chunk) or not at all.
+CHECKED = ["content", "packaging", os.path.join("tests", "fixtures")]
+MARKER = re.compile(rb"^(?://|#) Written by (tools/[\w.]+\.py)", re.MULTILINE)
+# Text formats carry the marker in their first comment lines ("// " in JSON, "# " in a play
+# script); JSON files must. Other files say it their own way (a PNG's tEXt chunk) or not at all.
 MARKED = (".json",)
 
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""A probe of tools/check_content.py: copies the repository's tools/, content/ and packaging/
-into WORK, spoils the copy the way KIND names, and runs the check on it, which must fail saying so.
+"""A probe of tools/check_content.py: copies the repository's tools/ and the folders the
+generators write into WORK, spoils the copy the way KIND names, and runs the check on it, which must fail saying so.
     content_check_probe.py KIND WORK    (KIND: hand_edit, stale, unmarked)
 It prints the check's output and ends with its status; the test reads the output."""
 
@@ -41,7 +41,7 @@ def main():
     copy = os.path.join(work, "source")
     if os.path.exists(work):
         shutil.rmtree(work)
-    for folder in ("tools", "content", "packaging"):
+    for folder in ("tools", "content", "packaging", os.path.join("tests", "fixtures")):
         shutil.copytree(os.path.join(REPO, folder), os.path.join(copy, folder),
                         ignore=shutil.ignore_patterns("__pycache__"))
     {"hand_edit": hand_edit, "stale": stale, "unmarked": unmarked}[kind](copy)
