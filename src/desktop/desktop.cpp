@@ -10,6 +10,7 @@
 
 #include "desktop/frontend.h"
 #include "desktop/recorder.h"
+#include "desktop/sound.h"
 #include "packages/ad_network.h"
 #include "packages/review_service.h"
 #include "desktop/gallery_window.h"

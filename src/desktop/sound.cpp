@@ -92,7 +92,9 @@ Mix_Chunk* Sounds::load(const std::string& clip) {
         return nullptr;
     }
     const std::string path = ve::files::join(folder_, clip);
-    it->second = Mix_LoadWAV(path.c_str());
+    // Opened here rather than by Mix_LoadWAV, whose error for a missing file says nothing useful.
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    it->second = file ? Mix_LoadWAV_RW(file, /*freesrc=*/1) : nullptr;
     if (!it->second) ve::log::warning("The sound \"" + clip + "\" could not be read: " + Mix_GetError());
     return it->second;
 }

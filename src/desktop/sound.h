@@ -65,8 +65,6 @@ public:
     // Brings the mixer in line with the world's sound: music, loops, the one-shots asked for
     // since the last call, pauses and volumes. Once a frame, after the frame.
     void update(ve::Engine& world);
-    // The same for the world being drawn (the front end calls it in its drawing step).
-    void update(const std::vector<ve::SceneObject*>&) { update(ve::Engine::current()); }
     // The clips started so far, by path, for tests.
     const std::vector<std::string>& started() const { return started_; }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "drive/map_scene_manager.h"
-#include "drive/quest_manager.h"
+#include "drive/pick_up_btn_handler.h"
 #include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/time.h"

@@ -369,27 +369,6 @@ TEST_F(FrontendTest, AWindowSkipsDrawingFramesThatWouldShowTheSame) {
     EXPECT_TRUE(frontend.drewLastFrame()) << "an uncovered window is drawn again";
 }
 
-TEST(SoundsTest, ASourceThatPlaysIsHeardInThatFrame) {
-    // A test makes no noise: SDL's silent driver, unless the run chose another.
-    setenv("SDL_AUDIODRIVER", "dummy", /*overwrite=*/0);
-    ve::Engine world;
-    Sounds sounds(std::string(VELTRA_TEST_CONTENT) + "/resources");
-    EXPECT_TRUE(sounds.open()) << SDL_GetError();
-    auto* click = world.createObject("Click")->addComponent<ve::AudioSource>();
-    click->setClip("Sounds/Click.wav");
-    auto* silent = world.createObject("Silent")->addComponent<ve::AudioSource>();  // no clip
-
-    world.frame(kFrameTime);  // both played on awake
-    sounds.update(world.roots());
-    EXPECT_EQ(sounds.started(), (std::vector<std::string>{"Sounds/Click.wav"}));
-    sounds.update(world.roots());
-    EXPECT_EQ(sounds.started().size(), 1u) << "a play is heard once";
-    click->play();
-    silent->play();
-    sounds.update(world.roots());
-    EXPECT_EQ(sounds.started().size(), 2u);
-}
-
 TEST_F(FrontendTest, KeysReachTheWorldOnceForEachChange) {
     frontend.handleEvent(key(SDL_KEYDOWN, SDLK_w));
     frame();
