@@ -334,13 +334,15 @@ TEST_F(ProgramTest, TheGameIsHeardFromTheMenuToTheHalts) {
         "teleport Halts/Halt1\nwait 1.2\npress Canvas/ActionButtons/PickupButton\nwait 0.5\n"
         "teleport Halts/Halt2\nwait 1.5\nrandom ints 3\npress Canvas/ActionButtons/PickupButton\nwait 0.5\naudio\n"
         "timescale 0\nframes 1\nhit 200\nkey H down\nframes 1\nkey H up\naudio\n"
-        "timescale 1\nframes 1\nhit 5\nhit 200\nframes 1\nkey H down\nframes 1\nkey H up\naudio\n");
+        "timescale 1\nframes 1\nhit 5\nhit 200\nframes 1\nkey H down\nframes 1\nkey H up\naudio\n"
+        "ads hold\ncall GoogleAdMobController.ShowRewardedAdByEventType 0\nframes 3\naudio\n"
+        "ads finish reward\nframes 2\naudio\n");
     ASSERT_EQ(r.status, 0);
     std::vector<nlohmann::json> heard;
     for (const std::string& line : r.lines) {
         if (line.rfind("audio: ", 0) == 0) heard.push_back(nlohmann::json::parse(line.substr(7)));
     }
-    ASSERT_EQ(heard.size(), 5u);
+    ASSERT_EQ(heard.size(), 7u);
     EXPECT_EQ(heard[0]["music"], "Music/Menu.wav");
     EXPECT_EQ(heard[0]["loops"], nlohmann::json::array());
     EXPECT_EQ(heard[0]["volumes"], (nlohmann::json{{"music", 0.25}, {"effects", 0.5}}));
@@ -365,4 +367,8 @@ TEST_F(ProgramTest, TheGameIsHeardFromTheMenuToTheHalts) {
     EXPECT_EQ(heard[4]["loops"], heard[1]["loops"]);
     EXPECT_EQ(heard[4]["played"]["Sounds/Impact.wav"], 1);
     EXPECT_EQ(heard[4]["played"]["Sounds/Horn.wav"], 1);
+
+    // Under the ad's card the street is quiet too, and back once the ad has gone.
+    EXPECT_EQ(heard[5]["loops"], nlohmann::json::array());
+    EXPECT_EQ(heard[6]["loops"], heard[1]["loops"]);
 }
