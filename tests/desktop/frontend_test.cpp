@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "desktop/keys.h"
+#include "engine/audio/audio_board.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/vehicle.h"
@@ -270,6 +271,27 @@ TEST_F(FrontendTest, AButtonBrightensUnderThePointer) {
     moved.motion.y = 20;
     frontend.handleEvent(moved);
     EXPECT_TRUE(near(frame().at(405, 255), face)) << "and dims again when it leaves";
+}
+
+TEST_F(FrontendTest, ThePointerComingOntoAButtonThatCanBePressedTicksOnce) {
+    ve::Button* go = button("Go", {0.2f, 0.4f, 0.6f, 1.0f})->getComponent<ve::Button>();
+    const ve::detail::AudioBoard& board = ve::detail::AudioBoard::of(world);
+    frame();
+    SDL_Event moved{};
+    moved.type = SDL_MOUSEMOTION;
+    auto pointAt = [&](int y) {
+        moved.motion.x = 500;
+        moved.motion.y = y;
+        frontend.handleEvent(moved);
+        frame();
+    };
+    pointAt(290);
+    pointAt(280);  // still on it
+    EXPECT_EQ(board.playedCount("Sounds/Hover.wav"), 1u);
+    pointAt(20);
+    go->setInteractable(false);
+    pointAt(290);
+    EXPECT_EQ(board.playedCount("Sounds/Hover.wav"), 1u) << "a button that cannot be pressed is silent";
 }
 
 TEST_F(FrontendTest, AClickFocusesAFieldThatThenTakesTypingUntilAClickElsewhere) {
