@@ -4,7 +4,7 @@ tools/ and the folders they write into (content/, packaging/, tests/fixtures/) t
 generator (tools/make_*.py) there, and compares the result with the repository. It fails, naming
 the file and its generator, when a generated file was edited by hand, when a generator's output
 changed without the file being written again, when a file says a generator wrote it that writes
-it no more, and when a generated scene or template does not say which script wrote it.
+it no more, and when a generated file does not name the script that wrote it.
     tools/check_content.py [--source DIR] [--work DIR]
 --source is the repository to check (default: the one holding this script); --work the folder to
 run in (default: a temporary one; it is emptied first)."""
@@ -20,10 +20,9 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHECKED = ["content", "packaging", os.path.join("tests", "fixtures")]
+# Text files name their generator in their first comment lines ("// " in JSON, "# " in a play
+# script); the others in their own way (a PNG's tEXt chunk, a WAV's LIST INFO chunk).
 MARKER = re.compile(rb"^(?://|#) Written by (tools/[\w.]+\.py)", re.MULTILINE)
-# Text formats carry the marker in their first comment lines ("// " in JSON, "# " in a play
-# script); JSON files must. Other files say it their own way (a PNG's tEXt chunk) or not at all.
-MARKED = (".json",)
 
 
 def files_under(root):
@@ -42,6 +41,12 @@ def writer(path):
         head = f.read(4096)
     found = MARKER.search(head)
     return found.group(1).decode() if found else None
+
+
+def names(path, generator):
+    """Whether the file names the generator that wrote it."""
+    with open(path, "rb") as f:
+        return generator.encode() in f.read()
 
 
 def prepare(source, work):
@@ -82,7 +87,7 @@ def compare(source, work, written):
     problems = []
     for path, generator in sorted(written.items()):
         mine = os.path.join(source, path)
-        if path.endswith(MARKED) and writer(os.path.join(work, path)) != generator:
+        if not names(os.path.join(work, path), generator):
             problems.append(f"{path}: {generator} writes it without saying so (// Written by {generator} ...)")
         if not os.path.exists(mine):
             problems.append(f"{path} is missing: {generator} writes it; run {generator}")
