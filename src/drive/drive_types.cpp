@@ -1,8 +1,10 @@
 #include "drive/drive_types.h"
 
+#include "drive/alighted_passenger.h"
 #include "drive/map_scene_manager.h"
 #include "drive/quest_manager.h"
 #include "drive/quest_point.h"
+#include "drive/route_guide.h"
 #include "drive/scene_controller.h"
 
 namespace Veltra {
@@ -18,6 +20,9 @@ void registerDriveTypes() {
     ve::types().add<SceneController>("SceneController");
     ve::types().add<AdButtonHandler>("AdButtonHandler");
     ve::types().add<AdHandler>("AdHandler");
+    ve::types().add<RouteGuide>("Veltra::RouteGuide");
+    ve::types().add<TripBoard>("Veltra::TripBoard");
+    ve::types().add<AlightedPassenger>("Veltra::AlightedPassenger");
 }
 
 }  // namespace Veltra

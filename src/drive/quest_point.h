@@ -49,6 +49,8 @@ private:
     ve::Routine DropPassengers(int amount);
     void PickupHandler(ve::SceneObject* point);
     void ClearPassengers();
+    // Places up to `amount` drawn passengers on the spawn points and returns them.
+    std::vector<ve::SceneObject*> PlacePassengers(int amount);
 
     std::vector<ve::ObjectRef> passengerTemplateList;
     ve::ObjectRef spawnPointsGO;
