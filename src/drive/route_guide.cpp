@@ -141,6 +141,7 @@ void RouteGuide::describe(ve::TypeBuilder<RouteGuide>& t) {
 void TripBoard::onEnable() {
     PickUpBtnHandler::pickupAction.add(this, &TripBoard::PickedUp);
     MapSceneManager::moneyAdded.add(this, &TripBoard::Paid);
+    if (farePopup) farePopup->setActive(false);
 }
 
 void TripBoard::onDisable() {
