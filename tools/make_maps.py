@@ -282,6 +282,7 @@ def hud(grid):
         obj("Minimap", components=[at("top-right", (-16, 16), (240, 240)), comp("ve::Minimap", {
             "worldMin": [grid[0] - 20, 0, grid[0] - 20], "worldMax": [grid[-1] + 20, 0, grid[-1] + 20]},
             id="minimap")]),
+        hud_guidance(),
         window_panel("StandReachedPanel", "Bus stand reached", id="standPanel", buttons=[
             button("BackButton", "back", "LoadManiMenu", "Back to the menu")]),
         save_problem(),
@@ -297,7 +298,6 @@ def hud(grid):
                          ad_button("AdButton", "damageAdBtn", "Watch an ad: repair the bus"),
                          button("MenuButton", "sceneController", "MainMenu", "Back to the menu"),
                      ]),
-        hud_guidance(),
         pause_menu(),
         controls_overlay(),
         notice(),

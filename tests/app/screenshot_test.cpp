@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -44,6 +45,12 @@ protected:
         if (!bytes) return {};
         auto picture = ve::decodePng(*bytes);
         return picture ? *picture : ve::Texture();
+    }
+
+    // A player who has seen the first drive's controls overlay, so it does not cover the map.
+    void controlsSeen() {
+        std::filesystem::create_directories(dir.file("data"));
+        std::ofstream(dir.file("data") + "/prefs.json") << R"({"ControlsShown": 1})";
     }
 
     // The brightest channel of any pixel in the picture outside the rectangle.
@@ -118,6 +125,7 @@ TEST_F(ScreenshotTest, TheMenuShowsItsButtonsWhereTheyAreLaidOut) {
 }
 
 TEST_F(ScreenshotTest, AReachedBusStandIsAWindowOverTheDimmedMap) {
+    controlsSeen();
     const std::string drive = "press Canvas/MainMenu/StartButton\nframes 2\n";
     const ve::Texture driving = shoot(drive);
     // The window: 520 x 240 in the middle of the screen.
