@@ -2,7 +2,7 @@
 
 #include "drive/alighted_passenger.h"
 #include "drive/map_scene_manager.h"
-#include "drive/quest_manager.h"
+#include "drive/pick_up_btn_handler.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "drive/map_scene_manager.h"
+#include "drive/pick_up_btn_handler.h"
 #include "drive/quest_manager.h"
 #include "drive/quest_point.h"
 #include "platform/time.h"
