@@ -405,6 +405,10 @@ def menu_scene():
             "mapBuyOrSelectBtn": cref("mapBuyOrSelectBtn"),
             "moneyText": cref("moneyText"),
             "unaffordableColor": [0.5, 0.53, 0.58],
+            "engineLevelText": cref("engineLevel"),
+            "brakesLevelText": cref("brakesLevel"),
+            "handlingLevelText": cref("handlingLevel"),
+            "maxedColor": SECONDARY,
         }, id=handler), comp("Veltra::ChangeLivery", {"myMat": {"material": "Materials/CityHopperBody"}}, id="livery")]),
         # Counts what the menu spends and pays what is reached; the achievements screen reads it.
         obj("AchievementManager", components=[comp("Veltra::AchievementManager", {

@@ -144,4 +144,50 @@ TEST_F(GuidanceTest, TheControlsOverlayShowsOnTheFirstVisitOnlyAndABadValueShows
     EXPECT_EQ(bad.lastJson("prefs: ")["ControlsShown"], 1);
 }
 
+// A bus whose engine is at the top level, with money for one more upgrade.
+std::string toppedEngineProfile(int money) {
+    return R"({"PlayerName":"player","PlayerMoney":)" + std::to_string(money) +
+           R"(,"currentVehicle":1,"currentMap":1,"vehiclesOwned":[{"VehicleName":"City Hopper","VehicleId":1,)"
+           R"("Cost":0,"EnginePower":350,"Brakes":250,"Handling":300,"GasCapacity":180,"MaxDamage":100,)"
+           R"("EnginePowerLevel":6}],"mapsOwned":[{"MapName":"Harbour Town","MapCodeName":"HarbourTown",)"
+           R"("MapId":1,"Cost":0}]})";
+}
+
+TEST_F(GuidanceTest, RefusedClicksAnswerWithNoticesInTurnAndTheGarageAndShopSayWhereThingsStand) {
+    std::filesystem::create_directories(data() + "/data");
+    std::ofstream(profilePath()) << toppedEngineProfile(6000);
+    ProgramRun r = run(
+        "frames 2\npress Canvas/MainMenu/GarageButton\n"
+        "print Canvas/GarageMenu/EnginePrice\nprint Canvas/GarageMenu/EngineLevel\nprint Canvas/GarageMenu/BrakesLevel\n"
+        "press Canvas/GarageMenu/EngineButton\nprint Canvas/Notice\n"
+        "press Canvas/GarageMenu/BrakesButton\nprint Canvas/GarageMenu/BrakesLevel\n"
+        "press Canvas/GarageMenu/BrakesButton\nprint Canvas/Notice\nwait 2.1\nprint Canvas/Notice\n"
+        "press Canvas/GarageMenu/BackButton\npress Canvas/MainMenu/MapsButton\npress Canvas/MapsMenu/NextButton\n"
+        "press Canvas/MapsMenu/BuyOrSelectButton\nwait 2.1\nprint Canvas/Notice\nwait 2.1\nprint Canvas/Notice\n"
+        "press Canvas/MapsMenu/BackButton\npress Canvas/MainMenu/ShopButton\nprint Canvas/ShopMenu/SelectButton\n"
+        "press Canvas/ShopMenu/NextButton\npress Canvas/ShopMenu/BuyButton\nmodal\nprint SimpleModalWindow/Detail\n");
+    ASSERT_EQ(r.status, 0) << r.lines.back();
+    EXPECT_EQ(r.lastJson("print: Canvas/GarageMenu/EnginePrice ")["text"], "Max");
+    EXPECT_EQ(r.lastJson("print: Canvas/GarageMenu/EngineLevel ")["text"], "Level 6 of 6");
+    const auto brakes = allJson(r, "print: Canvas/GarageMenu/BrakesLevel ");
+    ASSERT_EQ(brakes.size(), 2u);
+    EXPECT_EQ(brakes[0]["text"], "Level 1 of 6");
+    EXPECT_EQ(brakes[1]["text"], "Level 2 of 6");
+    // The log lines stay as they were; the notices say the same, one after another. (The upgrade
+    // paid 5000 and won the first spending prize of 100.)
+    EXPECT_TRUE(r.has("log: Maximum Level Reached"));
+    EXPECT_TRUE(r.has("log: Not enough money"));
+    EXPECT_TRUE(r.has("log: Not enough Money :Green Hills"));
+    std::vector<std::string> notices;
+    for (const auto& state : allJson(r, "print: Canvas/Notice ")) {
+        notices.push_back(state["active"].get<bool>() ? state["text"].get<std::string>() : "(hidden)");
+    }
+    EXPECT_EQ(notices, (std::vector<std::string>{"Maximum Level Reached", "Maximum Level Reached", "Not enough money",
+                                                 "Not enough Money :Green Hills", "(hidden)"}));
+    EXPECT_EQ(r.lastJson("print: Canvas/ShopMenu/SelectButton ")["caption"], "In use");
+    EXPECT_NE(r.indexOf(R"(modal: SimpleModalWindow {"header":"Buy Vehicle","body":"Oops ! Not enough Money")"),
+              std::string::npos);
+    EXPECT_EQ(r.lastJson("print: SimpleModalWindow/Detail ")["text"], "Metro Runner costs 2500/=, you have 1100/=");
+}
+
 }  // namespace
