@@ -150,7 +150,7 @@ def fuel_gauge():
 def achievement_toast():
     """A note at the top of the screen that an achievement was won; it takes no taps."""
     return obj("AchievementToast", id="achievementToast", active=False,
-               components=[at("top", (0, 124), (540, 56)), image(PANEL),
+               components=[at("top", (0, 192), (540, 56)), image(PANEL),
                            comp("ve::CanvasGroup", {"interactable": False})], children=[
                    label("Message", "", stretch(16, 0, 16, 0), id="achievementToastText", size=20,
                          align="MiddleCenter", color=INK, bold=True)])
@@ -211,13 +211,13 @@ def controls_overlay():
     rows = []
     for i, (what, how) in enumerate(CONTROLS):
         y = -120 + 40 * i
-        rows.append(label(f"Control{i + 1}", what, at("center", (-250, y), (160, 36)), size=20, color=MUTED_INK,
+        rows.append(label(f"Control{i + 1}", what, at("center", (-290, y), (160, 36)), size=20, color=MUTED_INK,
                           bold=True))
-        rows.append(label(f"Binding{i + 1}", how, at("center", (90, y), (520, 36)), size=20, color=INK))
+        rows.append(label(f"Binding{i + 1}", how, at("center", (100, y), (580, 36)), size=20, color=INK))
     return obj("ControlsOverlay", id="controlsOverlay", active=False, components=[
         stretch(), image(BACKDROP), comp("ve::Button", {"onClick": [{"target": cref("controlsNote"),
                                                                      "operation": "Dismiss"}]})], children=[
-        obj("Window", components=[at("center", (0, 0), (760, 460)), image(WINDOW)]),
+        obj("Window", components=[at("center", (0, 0), (840, 460)), image(WINDOW)]),
         label("Title", "How to drive", at("center", (0, -186), (700, 48)), size=30, align="MiddleCenter",
               color=INK, bold=True),
         *rows,

@@ -14,6 +14,7 @@ constexpr float kEdgeArrowLength = 9.0f;  // an arrow on the minimap's edge
 constexpr float kEdgeInset = 3.0f;
 constexpr float kPointerLength = 26.0f;  // the map view's pointer
 constexpr float kPointerInset = 44.0f;   // how far from the view's edge the pointer stands
+constexpr float kPointerTopInset = 88.0f;  // clear of the line naming the halt at the top
 constexpr float kLabelWidth = 90.0f;
 constexpr float kLabelHeight = 24.0f;
 
@@ -97,7 +98,7 @@ std::optional<WaypointPointer> waypointPointer(const Camera& camera, Vec2 vehicl
     const Vec2 to = camera.toScreen(waypoint);
     if (std::hypot(to.x - from.x, to.y - from.y) < 1.0f) return std::nullopt;
     const float left = view.x + kPointerInset;
-    const float top = view.y + kPointerInset;
+    const float top = view.y + kPointerTopInset;
     const float right = view.x + view.width - kPointerInset;
     const float bottom = view.y + view.height - kPointerInset;
     WaypointPointer pointer;

@@ -18,7 +18,7 @@
 namespace veltra_desktop {
 
 namespace guide_palette {
-inline constexpr ve::Rgba8 kHaltDim{40, 110, 235, 110};
+inline constexpr ve::Rgba8 kHaltDim{110, 140, 190, 170};
 inline constexpr ve::Rgba8 kHaltLit{70, 150, 255, 255};
 inline constexpr ve::Rgba8 kHaltEdge{245, 248, 255, 255};
 inline constexpr ve::Rgba8 kShed{245, 146, 28, 255};

@@ -28,12 +28,15 @@ void RouteGuide::start() {
 void RouteGuide::onEnable() {
     QuestPoint::pointReached.add(this, &RouteGuide::HaltReached);
     QuestPoint::pointLeft.add(this, &RouteGuide::HaltLeft);
+    PickUpBtnHandler::pickupAction.add(this, &RouteGuide::PickedUp);
 }
 
 void RouteGuide::onDisable() {
     QuestPoint::pointReached.remove(this, &RouteGuide::HaltReached);
     QuestPoint::pointLeft.remove(this, &RouteGuide::HaltLeft);
+    PickUpBtnHandler::pickupAction.remove(this, &RouteGuide::PickedUp);
     inside_.clear();
+    servedHere_.clear();
 }
 
 void RouteGuide::HaltReached(ve::SceneObject* halt) {
@@ -41,7 +44,13 @@ void RouteGuide::HaltReached(ve::SceneObject* halt) {
 }
 
 void RouteGuide::HaltLeft(ve::SceneObject* halt) {
-    std::erase_if(inside_, [halt](const ve::ObjectRef& in) { return !in || in.get() == halt; });
+    auto isHalt = [halt](const ve::ObjectRef& in) { return !in || in.get() == halt; };
+    std::erase_if(inside_, isHalt);
+    std::erase_if(servedHere_, isHalt);
+}
+
+void RouteGuide::PickedUp(ve::SceneObject* halt) {
+    if (halt) servedHere_.emplace_back(halt);
 }
 
 bool RouteGuide::StandingIn(const ve::SceneObject& halt) const {
@@ -104,8 +113,11 @@ void RouteGuide::ShowOnMinimap(ve::Vec3 from) {
 void RouteGuide::ShowGuideText(ve::Vec3 from) {
     ve::Text* line = guideText.get();
     if (!line) return;
-    const bool inLitHalt = std::any_of(inside_.begin(), inside_.end(),
-                                       [](const ve::ObjectRef& in) { return in && in->activeSelf(); });
+    // Standing in a lit halt not picked up at yet: that is the thing to do now.
+    const bool inLitHalt = std::any_of(inside_.begin(), inside_.end(), [this](const ve::ObjectRef& in) {
+        return in && in->activeSelf() &&
+               std::none_of(servedHere_.begin(), servedHere_.end(), [&](const ve::ObjectRef& s) { return s == in; });
+    });
     std::string shown;
     if (inLitHalt) {
         shown = "Stop here and press Pick up";

@@ -39,6 +39,7 @@ protected:
 private:
     void HaltReached(ve::SceneObject* halt);
     void HaltLeft(ve::SceneObject* halt);
+    void PickedUp(ve::SceneObject* halt);
     bool StandingIn(const ve::SceneObject& halt) const;
     ve::SceneObject* ChooseTarget(ve::Vec3 from) const;
     void ShowOnMinimap(ve::Vec3 from);
@@ -52,6 +53,8 @@ private:
     ve::ObjectRef vehicle_;
     ve::ObjectRef target_;
     std::vector<ve::ObjectRef> inside_;
+    // Halts the bus stands in and has picked up at since it drove in.
+    std::vector<ve::ObjectRef> servedHere_;
 };
 
 // The passengers aboard, and for a moment after each pickup what it paid ("+N", or "Nobody got

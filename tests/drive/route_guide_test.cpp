@@ -57,11 +57,14 @@ TEST_F(RouteGuideTest, PointsToTheNearestLitHaltAndShowsEveryHaltAndTheShedOnThe
     EXPECT_EQ(minimap->waypoint()->position, one.object->position());
 }
 
-TEST_F(RouteGuideTest, StandingInAHaltPointsOnToTheNextAndTellsToPickUp) {
+TEST_F(RouteGuideTest, StandingInAHaltTellsToPickUpThenPointsOnToTheNext) {
     QuestPoint::pointReached.raise(one.object.get());
     run(1);
     EXPECT_EQ(guide->Target(), three.object.get());
     EXPECT_EQ(line->text(), "Stop here and press Pick up");
+    PickUpBtnHandler::pickupAction.raise(one.object.get());
+    run(1);
+    EXPECT_EQ(line->text(), "Halt 3 - 40 m") << "picked up here: on to the next";
     QuestPoint::pointLeft.raise(one.object.get());
     run(1);
     EXPECT_EQ(guide->Target(), one.object.get());
