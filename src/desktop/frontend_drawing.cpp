@@ -409,7 +409,9 @@ void Frontend::drawMinimap(const UiDraw& item) {
         shape.outline = faded(shape.outline);
         drawShape(shape, camera);
     }
-    for (const GuideShape& mark : minimapMarkShapes(camera, item.rect, item.marks)) drawGuideShape(renderer_, mark, alpha);
+    for (const GuideShape& mark : minimapMarkShapes(camera, item.rect, item.marks)) {
+        drawGuideShape(renderer_, mark, alpha);
+    }
     if (item.hasMarker) {
         // An arrow head, larger than the bus would be at this scale, pointing where it drives.
         const Vec2 at = camera.toScreen(item.marker);

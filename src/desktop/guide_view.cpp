@@ -19,7 +19,8 @@ constexpr float kLabelWidth = 90.0f;
 constexpr float kLabelHeight = 24.0f;
 
 std::vector<Vec2> square(Vec2 at, float half) {
-    return {{at.x - half, at.y - half}, {at.x + half, at.y - half}, {at.x + half, at.y + half}, {at.x - half, at.y + half}};
+    return {{at.x - half, at.y - half}, {at.x + half, at.y - half}, {at.x + half, at.y + half},
+            {at.x - half, at.y + half}};
 }
 
 // A triangle with its tip at `tip`, pointing along the unit `direction`.
@@ -106,7 +107,8 @@ std::optional<WaypointPointer> waypointPointer(const Camera& camera, Vec2 vehicl
         // Over the halt, pointing down at it.
         pointer.inView = true;
         const Vec2 tip{to.x, to.y - 14.0f};
-        pointer.arrow = {arrowHead(tip, {0.0f, 1.0f}, kPointerLength), guide_palette::kPointer, guide_palette::kPointerEdge};
+        pointer.arrow = {arrowHead(tip, {0.0f, 1.0f}, kPointerLength), guide_palette::kPointer,
+                         guide_palette::kPointerEdge};
         pointer.label = {tip.x - kLabelWidth / 2.0f, tip.y - kPointerLength - kLabelHeight - 2.0f, kLabelWidth,
                          kLabelHeight};
         return pointer;
@@ -117,7 +119,8 @@ std::optional<WaypointPointer> waypointPointer(const Camera& camera, Vec2 vehicl
     pointer.arrow = {arrowHead(tip, direction, kPointerLength), guide_palette::kPointer, guide_palette::kPointerEdge};
     // The distance sits just inside the arrow, towards the middle of the view.
     const Vec2 labelMiddle = tip - direction * (kPointerLength + kLabelHeight);
-    pointer.label = {labelMiddle.x - kLabelWidth / 2.0f, labelMiddle.y - kLabelHeight / 2.0f, kLabelWidth, kLabelHeight};
+    pointer.label = {labelMiddle.x - kLabelWidth / 2.0f, labelMiddle.y - kLabelHeight / 2.0f, kLabelWidth,
+                     kLabelHeight};
     return pointer;
 }
 

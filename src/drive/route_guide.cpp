@@ -104,7 +104,8 @@ void RouteGuide::ShowOnMinimap(ve::Vec3 from) {
     if (ShedGO) marks.push_back({ve::MinimapMark::Kind::Shed, ShedGO->position()});
     map->setMarks(std::move(marks));
     if (const ve::SceneObject* target = target_.get()) {
-        map->setWaypoint(ve::MinimapWaypoint{target->position(), DistanceText(groundDistance(target->position(), from))});
+        const float metres = groundDistance(target->position(), from);
+        map->setWaypoint(ve::MinimapWaypoint{target->position(), DistanceText(metres)});
     } else {
         map->setWaypoint(std::nullopt);
     }

@@ -32,7 +32,7 @@ void MainMenuHandler::garageUpdateUI() {
 
 void MainMenuHandler::showUpgrade(const ve::Ref<ve::Button>& button, const ve::Ref<ve::Text>& price,
                                   const ve::Ref<ve::Text>& levelLine, int level, int cost, bool affordable) {
-    const bool maxed = level > kMaxUpgradeLevel - 1;
+    const bool maxed = level >= kMaxUpgradeLevel;
     if (maxed && price) {
         showPrice(price, cost, false);  // keeps the label's authored colour known
         price->setText("Max");
@@ -43,8 +43,11 @@ void MainMenuHandler::showUpgrade(const ve::Ref<ve::Button>& button, const ve::R
     // Only the look: a press still answers "Maximum Level Reached".
     ve::Image* face = button ? button->getComponent<ve::Image>() : nullptr;
     if (!face) return;
-    auto known = std::find_if(faceColors_.begin(), faceColors_.end(), [face](const auto& e) { return e.first == face; });
-    if (known == faceColors_.end()) known = faceColors_.insert(faceColors_.end(), {ve::Ref<ve::Image>(face), face->color()});
+    auto known =
+        std::find_if(faceColors_.begin(), faceColors_.end(), [face](const auto& e) { return e.first == face; });
+    if (known == faceColors_.end()) {
+        known = faceColors_.insert(faceColors_.end(), {ve::Ref<ve::Image>(face), face->color()});
+    }
     face->setColor(maxed ? maxedColor : known->second);
 }
 
@@ -68,7 +71,7 @@ void MainMenuHandler::upgrade(GarageUpdateType type, int (Vehicle::*level)() con
         ShowNotice("Not enough money");
         return;
     }
-    if ((veh->*level)() > kMaxUpgradeLevel - 1) {
+    if ((veh->*level)() >= kMaxUpgradeLevel) {
         ve::log::message("Maximum Level Reached");
         ShowNotice("Maximum Level Reached");
         return;

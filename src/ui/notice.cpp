@@ -56,7 +56,9 @@ void NoticeBoard::Hide() {
 }
 
 void NoticeBoard::describe(ve::TypeBuilder<NoticeBoard>& t) {
-    t.field("notice", &NoticeBoard::notice).field("noticeText", &NoticeBoard::noticeText).operation("Show", &NoticeBoard::Show);
+    t.field("notice", &NoticeBoard::notice)
+        .field("noticeText", &NoticeBoard::noticeText)
+        .operation("Show", &NoticeBoard::Show);
 }
 
 }  // namespace Veltra

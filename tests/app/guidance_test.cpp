@@ -158,7 +158,8 @@ TEST_F(GuidanceTest, RefusedClicksAnswerWithNoticesInTurnAndTheGarageAndShopSayW
     std::ofstream(profilePath()) << toppedEngineProfile(6000);
     ProgramRun r = run(
         "frames 2\npress Canvas/MainMenu/GarageButton\n"
-        "print Canvas/GarageMenu/EnginePrice\nprint Canvas/GarageMenu/EngineLevel\nprint Canvas/GarageMenu/BrakesLevel\n"
+        "print Canvas/GarageMenu/EnginePrice\nprint Canvas/GarageMenu/EngineLevel\n"
+        "print Canvas/GarageMenu/BrakesLevel\n"
         "press Canvas/GarageMenu/EngineButton\nprint Canvas/Notice\n"
         "press Canvas/GarageMenu/BrakesButton\nprint Canvas/GarageMenu/BrakesLevel\n"
         "press Canvas/GarageMenu/BrakesButton\nprint Canvas/Notice\nwait 2.1\nprint Canvas/Notice\n"

@@ -24,7 +24,8 @@ protected:
                 ve::SceneObject* hud = world->createObject("Hud");
                 line = world->createObject("Guide", hud)->addComponent<ve::Text>();
                 auto* g = hud->addComponent<RouteGuide>();
-                authoring.name("Halts", halts).name("Shed", shed).name("minimap", minimap.get()).name("line", line.get());
+                authoring.name("Halts", halts).name("Shed", shed).name("minimap", minimap.get());
+                authoring.name("line", line.get());
                 authoring.set(*g, "HaltsGO", "Halts");
                 authoring.set(*g, "ShedGO", "Shed");
                 authoring.set(*g, "minimap", "minimap");
