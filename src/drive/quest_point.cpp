@@ -1,5 +1,7 @@
 #include "drive/quest_point.h"
 
+#include <algorithm>
+
 #include "drive/alighted_passenger.h"
 #include "drive/map_scene_manager.h"
 #include "drive/pick_up_btn_handler.h"
@@ -42,6 +44,14 @@ std::vector<ve::SceneObject*> QuestPoint::PlacePassengers(int amount) {
         placed.push_back(passenger);
     }
     return placed;
+}
+
+std::size_t QuestPoint::PassengersToBoard() const {
+    if (!Spawned) return 0;
+    const auto& here = Spawned->children();
+    return static_cast<std::size_t>(std::count_if(here.begin(), here.end(), [](const ve::SceneObject* p) {
+        return !p->compareTag(AlightedPassenger::kTag);
+    }));
 }
 
 void QuestPoint::PlacePassengersInHalt(int amount) { startRoutine(DropPassengers(amount)); }

@@ -35,6 +35,8 @@ public:
     std::size_t spawnPointCount() const { return spawnPointList.size(); }
     // Passengers waiting here now (those removed this frame still count until its end).
     std::size_t WaitingPassengers() const { return Spawned ? Spawned->childCount() : 0; }
+    // Of those, the ones who did not just get off.
+    std::size_t PassengersToBoard() const;
 
     static void describe(ve::TypeBuilder<QuestPoint>& t);
 

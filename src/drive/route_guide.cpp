@@ -123,8 +123,14 @@ void RouteGuide::ShowGuideText(ve::Vec3 from) {
     if (inLitHalt) {
         shown = "Stop here and press Pick up";
     } else if (const ve::SceneObject* target = target_.get()) {
-        const std::string where = HaltName(*target) + " - " + DistanceText(groundDistance(target->position(), from));
-        shown = target->activeSelf() ? where : "Drive on: " + where;
+        const std::string distance = DistanceText(groundDistance(target->position(), from));
+        if (!target->activeSelf()) {
+            shown = "Drive on: " + HaltName(*target) + " - " + distance;
+        } else {
+            const QuestPoint* halt = target->getComponent<QuestPoint>();
+            const std::size_t waiting = halt ? halt->PassengersToBoard() : 0;
+            shown = HaltName(*target) + " - " + std::to_string(waiting) + " waiting - " + distance;
+        }
     }
     if (line->text() != shown) line->setText(std::move(shown));
 }

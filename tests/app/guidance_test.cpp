@@ -102,7 +102,9 @@ TEST_F(GuidanceTest, TheHudCountsThePassengersTakenAboardAndSaysNobodyGotOff) {
     EXPECT_EQ(popup[1]["active"], false);
     const auto guide = allJson(r, "print: Canvas/Hud/Guide ");
     ASSERT_EQ(guide.size(), 2u);
-    EXPECT_EQ(guide[0]["text"], "Halt 8 - 43 m");
+    const std::string first = guide[0]["text"];
+    EXPECT_EQ(first.rfind("Halt 8 - ", 0), 0u) << first;
+    EXPECT_NE(first.find(" waiting - 43 m"), std::string::npos) << first;
     EXPECT_EQ(guide[1]["text"], "Stop here and press Pick up");
 }
 

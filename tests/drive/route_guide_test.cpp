@@ -36,6 +36,8 @@ protected:
         run(2);
     }
 
+    static std::string waiting(const Halt& halt) { return std::to_string(halt.point->PassengersToBoard()); }
+
     std::vector<ve::MinimapMark::Kind> markKinds() const {
         std::vector<ve::MinimapMark::Kind> kinds;
         for (const auto& mark : minimap->marks()) kinds.push_back(mark.kind);
@@ -50,7 +52,7 @@ protected:
 
 TEST_F(RouteGuideTest, PointsToTheNearestLitHaltAndShowsEveryHaltAndTheShedOnTheMinimap) {
     EXPECT_EQ(guide->Target(), one.object.get());
-    EXPECT_EQ(line->text(), "Halt 1 - 20 m");
+    EXPECT_EQ(line->text(), "Halt 1 - " + waiting(one) + " waiting - 20 m");
     using Kind = ve::MinimapMark::Kind;
     EXPECT_EQ(markKinds(), (std::vector<Kind>{Kind::LitHalt, Kind::Halt, Kind::LitHalt, Kind::Shed}));
     ASSERT_TRUE(minimap->waypoint().has_value());
@@ -65,7 +67,7 @@ TEST_F(RouteGuideTest, StandingInAHaltTellsToPickUpThenPointsOnToTheNext) {
     EXPECT_EQ(line->text(), "Stop here and press Pick up");
     PickUpBtnHandler::pickupAction.raise(one.object.get());
     run(1);
-    EXPECT_EQ(line->text(), "Halt 3 - 40 m") << "picked up here: on to the next";
+    EXPECT_EQ(line->text(), "Halt 3 - " + waiting(three) + " waiting - 40 m") << "picked up here: on to the next";
     QuestPoint::pointLeft.raise(one.object.get());
     run(1);
     EXPECT_EQ(guide->Target(), one.object.get());
@@ -155,6 +157,7 @@ TEST_F(DriveTest, PassengersWhoGotOffWalkAwayAlongTheRoadAndStayTheHalts) {
         placedAt.push_back(everyone[i]->position() - away * walker->Walked());
     }
     for (std::size_t i = 0; i < waiting; ++i) EXPECT_EQ(everyone[i]->tag(), "Passenger");
+    EXPECT_EQ(halt.point->PassengersToBoard(), waiting) << "those who got off are not waiting";
 
     run(static_cast<int>(20.0 / kFrame));
     for (std::size_t i = 0; i < placedAt.size(); ++i) {
