@@ -72,7 +72,11 @@ void PauseMenu::BackToMenu() {
 }
 
 void PauseMenu::OpenSettings() {
-    if (ve::SceneObject* settings = SettingsScreen()) settings->setActive(true);
+    ve::SceneObject* settings = SettingsScreen();
+    if (!settings) return;
+    // Over the pause menu, wherever the scene placed it among the canvas's children.
+    if (pauseMenu && settings->parent() == pauseMenu->parent()) settings->setAsLastSibling();
+    settings->setActive(true);
 }
 
 // The settings screen is its own work; it sits beside the pause menu under the same canvas when
