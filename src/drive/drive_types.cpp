@@ -2,6 +2,7 @@
 
 #include "drive/ad_handler.h"
 #include "drive/alighted_passenger.h"
+#include "drive/bus_sounds.h"
 #include "drive/map_scene_manager.h"
 #include "drive/pick_up_btn_handler.h"
 #include "drive/quest_manager.h"
@@ -26,6 +27,7 @@ void registerDriveTypes() {
     ve::types().add<RouteGuide>("Veltra::RouteGuide");
     ve::types().add<TripBoard>("Veltra::TripBoard");
     ve::types().add<AlightedPassenger>("Veltra::AlightedPassenger");
+    ve::types().add<BusSounds>("Veltra::BusSounds");
 }
 
 }  // namespace Veltra

@@ -2,6 +2,7 @@
 
 #include "ui/controls_overlay.h"
 #include "ui/fade_animations.h"
+#include "ui/game_sounds.h"
 #include "ui/go_to_scene.h"
 #include "ui/modal_window.h"
 #include "ui/modal_windows_example.h"
@@ -34,6 +35,7 @@ void registerUiTypes() {
     ve::types().add<NoticeBoard>("Veltra::NoticeBoard");
     ve::types().add<PauseMenu>("Veltra::PauseMenu");
     ve::types().add<ControlsOverlay>("Veltra::ControlsOverlay");
+    ve::types().add<SceneSounds>("Veltra::SceneSounds");
 }
 
 }  // namespace Veltra
