@@ -9,8 +9,9 @@ import json
 import os
 
 from scene_nodes import (ACCENT, BACKDROP, BUS_DOOR, BUS_GLASS, BUS_STRIPE, BUS_TYRE, DAMAGE, DANGER, GAUGE_FILL, GAUGE_TRACK,
-                         MAP_CARD, MENU_BACKGROUND, MENU_BUTTON, MENU_STAGE, MUTED_INK, PANEL, SUCCESS, UNAFFORDABLE_INK,
-                         at, centred, click_source, comp, cref, fill, image, obj, rect, ref, rgb, rgba, write_json)
+                         MAP_CARD, MENU_BACKGROUND, MENU_BUTTON, MENU_NOTICE, MENU_STAGE, MUTED_INK, PANEL, SUCCESS,
+                         UNAFFORDABLE_INK, at, centred, click_source, comp, cref, fill, image, obj, rect, ref, rgb, rgba,
+                         write_json)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = os.path.join(HERE, "..", "content", "scenes")
@@ -261,9 +262,13 @@ def shop_menu(handler):
 
 
 def upgrade_row(name, caption, listener, price_name, price_id, button_id, y, handler):
+    level = price_name.replace("Price", "Level")
     return [
-        button(name, caption, at_xy(64, y, 240, 56), call(handler, listener), color=PRIMARY, id=button_id),
+        button(name, caption, at_xy(64, y, 240, 56), call(handler, listener), color=PRIMARY, id=button_id,
+               object_id=button_id + "Face"),
         label(price_name, "", at_xy(316, y, 90, 56), 22, bold=True, id=price_id),
+        # "Level 3 of 6", under the button.
+        label(level, "", at_xy(66, y + 58, 240, 22), 16, color=MUTED, id=level[0].lower() + level[1:]),
     ]
 
 
@@ -272,9 +277,9 @@ def garage_menu(handler):
         heading("Garage"),
         label("Hint", "Each upgrade adds 10 to a rating, five times at most", at_xy(66, 92, 700, 28), 18, color=MUTED),
         *upgrade_row("EngineButton", "Engine +10", "EngineBtnListner", "EnginePrice", "enginePrice", "engineBtn",
-                     160, handler),
+                     136, handler),
         *upgrade_row("BrakesButton", "Brakes +10", "BrakesBtnListner", "BrakesPrice", "brakesPrice", "brakesBtn",
-                     232, handler),
+                     220, handler),
         *upgrade_row("HandlingButton", "Handling +10", "HandlingBtnListner", "HandlingPrice", "handlingPrice",
                      "handlingBtn", 304, handler),
         *gauges("garage"),
@@ -314,6 +319,14 @@ def achievement_toast():
     return obj("AchievementToast", id="achievementToast", active=False, components=[
         at("bottom", [0, -24], [560, 56]), image(rgba(PANEL)), comp("ve::CanvasGroup", {"interactable": False})], children=[
         label("Message", "", fill(), 20, bold=True, align="MiddleCenter", id="achievementToastText")])
+
+
+def notice():
+    """A refused click's answer, for a moment at the top centre, over the screens; it takes no taps."""
+    return obj("Notice", id="notice", active=False, components=[
+        at("top", [0, 24], [560, 48]), image(rgba(MENU_NOTICE)),
+        comp("ve::Text", text_fields("", 20, bold=True, align="MiddleCenter"), id="noticeText"),
+        comp("ve::CanvasGroup", {"interactable": False})])
 
 
 def menu_scene():
@@ -375,6 +388,10 @@ def menu_scene():
             "mapBuyOrSelectBtn": cref("mapBuyOrSelectBtn"),
             "moneyText": cref("moneyText"),
             "unaffordableColor": rgb(UNAFFORDABLE_INK),
+            "engineLevelText": cref("engineLevel"),
+            "brakesLevelText": cref("brakesLevel"),
+            "handlingLevelText": cref("handlingLevel"),
+            "maxedColor": SECONDARY,
         }, id=handler), comp("Veltra::ChangeLivery", {"myMat": {"material": "Materials/CityHopperBody"}}, id="livery")]),
         # Counts what the menu spends and pays what is reached; the achievements screen reads it.
         obj("AchievementManager", components=[comp("Veltra::AchievementManager", {
@@ -385,7 +402,8 @@ def menu_scene():
         }, id="achievements")]),
         backdrop(),
         vehicle_row("VehicleContainer", "vehicleContainer"),
-        obj("Canvas", components=[comp("ve::Canvas")], children=[
+        obj("Canvas", components=[comp("ve::Canvas"), comp("Veltra::NoticeBoard", {
+            "notice": ref("notice"), "noticeText": cref("noticeText")})], children=[
             main_menu(handler, manager),
             maps_menu(handler),
             shop_menu(handler),
@@ -395,6 +413,7 @@ def menu_scene():
             achievement_toast(),
             save_problem_panel(),
             problem_panel(manager),
+            notice(),
         ]),
         obj("MapContainer", components=[comp("MapContainer", id="mapContainer")], children=maps),
         menu_music(),

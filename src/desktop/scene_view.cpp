@@ -244,6 +244,9 @@ void collect(const ve::SceneObject& object, std::vector<Shape>& out) {
     if (object.compareTag(ve::tags::kPassenger)) {
         out.push_back(personShape(object, Shape::Layer::Passenger, palette::kPassenger));
     }
+    if (object.compareTag(ve::tags::kAlighted)) {
+        out.push_back(personShape(object, Shape::Layer::Passenger, palette::kAlighted));
+    }
     if (object.compareTag(ve::tags::kPedestrian)) {
         out.push_back(personShape(object, Shape::Layer::Pedestrian, palette::kPedestrian));
     }

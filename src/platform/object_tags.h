@@ -20,10 +20,11 @@ inline constexpr std::string_view kDecoration = "Decoration";
 inline constexpr std::string_view kVehicle = "Vehicle";
 inline constexpr std::string_view kTraffic = "Traffic";
 inline constexpr std::string_view kPassenger = "Passenger";
+inline constexpr std::string_view kAlighted = "Alighted";
 inline constexpr std::string_view kPedestrian = "Pedestrian";
 
 // Every tag above, in the order content/README.md lists them.
-inline constexpr std::array kAll{kRoad,   kPavement, kSquare,      kCrossing, kBuilding, kHalt,      kShed,
-                                 kStand,  kDecoration, kVehicle,  kTraffic,  kPassenger, kPedestrian};
+inline constexpr std::array kAll{kRoad,  kPavement,   kSquare,  kCrossing, kBuilding,  kHalt,     kShed,
+                                 kStand, kDecoration, kVehicle, kTraffic,  kPassenger, kAlighted, kPedestrian};
 
 }  // namespace ve::tags
