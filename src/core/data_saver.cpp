@@ -34,9 +34,8 @@ bool DataSaver::writeText(const std::string& path, std::string json) {
 
 ve::Result<std::optional<std::string>> DataSaver::readText(const std::string& path) {
     // The usual case costs what any read of the file costs (open, fstat, read); only a file that
-    // could not be read is looked at more closely. The text keeps the room the reader needs past
-    // its end, so that it is parsed where it lies.
-    auto text = files::readAllText(path, kMaxFileBytes, ve::json::kReadPadding);
+    // could not be read is looked at more closely.
+    auto text = files::readAllText(path, kMaxFileBytes);
     if (!text) return whyUnread(path, text.error());
     ve::ascii::decodeInPlace(*text);
     return std::optional<std::string>(std::move(*text));

@@ -33,7 +33,7 @@ public:
         auto text = readText(path);
         if (!text) return text.error();
         if (!*text) return std::optional<T>{};
-        auto record = ve::json::fromPaddedText<T>(**text);
+        auto record = ve::json::fromText<T>(**text);
         if (!record) {
             reportUnreadable(path, record.error().message);
             return record.error();

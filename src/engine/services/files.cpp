@@ -142,14 +142,11 @@ struct FdCloser {
 };
 
 // Reads an open regular file to its end into `bytes` (a vector of bytes or a string), never more
-// than maxBytes, and leaves at least `spare` bytes of capacity past the end. `expected` is the
-// size fstat gave: the room is one byte more, so that the read that brings the last byte also
+// than maxBytes. `expected` is the size fstat gave: the room is one byte more, so that the read that brings the last byte also
 // shows the end, and a file of the size it had costs one read.
 template <class Bytes>
-Result<void> readToEnd(int fd, const std::string& path, std::size_t expected, std::size_t maxBytes, std::size_t spare,
-                       Bytes& bytes) {
+Result<void> readToEnd(int fd, const std::string& path, std::size_t expected, std::size_t maxBytes, Bytes& bytes) {
     const std::size_t most = maxBytes < std::numeric_limits<std::size_t>::max() ? maxBytes + 1 : maxBytes;
-    bytes.reserve(expected + 1 + spare);
     bytes.resize(expected + 1);
     std::size_t filled = 0;
     for (;;) {
@@ -167,13 +164,12 @@ Result<void> readToEnd(int fd, const std::string& path, std::size_t expected, st
         if (filled == bytes.size()) bytes.resize(std::min(std::max(2 * bytes.size(), std::size_t{16} << 10), most));
     }
     bytes.resize(filled);
-    if (bytes.capacity() - bytes.size() < spare) bytes.reserve(bytes.size() + spare);
     return {};
 }
 
 // Reads a regular file of at most maxBytes; anything else is an error before a byte is read.
 template <class Bytes>
-Result<Bytes> readRegularFile(const std::string& path, std::size_t maxBytes, std::size_t spare) {
+Result<Bytes> readRegularFile(const std::string& path, std::size_t maxBytes) {
     // Without blocking: a FIFO named like a save would otherwise wait forever for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return failure("read", path, errno);
@@ -186,7 +182,7 @@ Result<Bytes> readRegularFile(const std::string& path, std::size_t maxBytes, std
     }
     if (static_cast<std::uint64_t>(info.st_size) > maxBytes) return tooLarge(path, maxBytes);
     Bytes bytes;
-    Result<void> read = readToEnd(fd, path, static_cast<std::size_t>(info.st_size), maxBytes, spare, bytes);
+    Result<void> read = readToEnd(fd, path, static_cast<std::size_t>(info.st_size), maxBytes, bytes);
     if (!read) return read.error();
     return bytes;
 }
@@ -288,11 +284,11 @@ Result<void> createDirectories(const std::string& path) {
 }
 
 Result<std::vector<std::uint8_t>> readAllBytes(const std::string& path, std::size_t maxBytes) {
-    return readRegularFile<std::vector<std::uint8_t>>(path, maxBytes, 0);
+    return readRegularFile<std::vector<std::uint8_t>>(path, maxBytes);
 }
 
-Result<std::string> readAllText(const std::string& path, std::size_t maxBytes, std::size_t padding) {
-    return readRegularFile<std::string>(path, maxBytes, padding);
+Result<std::string> readAllText(const std::string& path, std::size_t maxBytes) {
+    return readRegularFile<std::string>(path, maxBytes);
 }
 
 Result<bool> regularFileAt(const std::string& path) {

@@ -290,18 +290,17 @@ TEST(FileStore, ReadsBinaryBytesLargerThanOneChunk) {
 }
 
 // One read brings a file of the size fstat gave; a read of any size, up to and at the bound, gives
-// back every byte and leaves the room asked for past the end.
-TEST(FileStore, ReadsTextOfEverySizeWithRoomPastItsEnd) {
+// back every byte.
+TEST(FileStore, ReadsTextOfEverySize) {
     TempDir dir;
     for (const std::size_t size : {0, 1, 7, 8, 63, 64, 65, 4095, 4096, 16383, 16384, 16385, 100'000}) {
         SCOPED_TRACE(size);
         std::string bytes(size, '\0');
         for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 26);
         ASSERT_TRUE(writeAllBytes(dir / "text", bytes).ok());
-        Result<std::string> text = readAllText(dir / "text", kMaxReadBytes, 64);
+        Result<std::string> text = readAllText(dir / "text", kMaxReadBytes);
         ASSERT_TRUE(text.ok()) << text.error().message;
         EXPECT_EQ(*text, bytes);
-        EXPECT_GE(text->capacity() - text->size(), 64u);
         EXPECT_EQ(readAllText(dir / "text", size)->size(), size);  // exactly at the bound
         if (size > 0) {
             Result<std::string> over = readAllText(dir / "text", size - 1);
