@@ -266,6 +266,35 @@ TEST_F(ProgramTest, AProfileNestedDeepPrintsWhole) {
     EXPECT_EQ(readFile(profilePath()), file);
 }
 
+// A player's file with an unknown member nested a hundred thousand levels deep once crashed every
+// start. Each is refused with an error and kept: the profile where it is, the totals and the
+// preferences aside as ".corrupt" copies.
+TEST_F(ProgramTest, PlayersFilesNestedTooDeepAreRefusedAndKept) {
+    const std::string deep = "{\"x\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+    struct Case {
+        std::string file;
+        std::string keptAs;
+    };
+    for (const Case& c : {Case{"data/player", "data/player"}, Case{"data/achievements", "data/achievements.corrupt"},
+                          Case{"prefs.json", "prefs.json.corrupt"}}) {
+        SCOPED_TRACE(c.file);
+        std::filesystem::remove_all(data());
+        ProgramRun first = run("scene\n");  // a profile and its totals to start from
+        ASSERT_EQ(first.status, 0);
+        std::ofstream(data() + "/" + c.file, std::ios::trunc) << deep;
+        ProgramRun r = run("scene\nprint Canvas/MainMenu\n");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(r.has("scene: MenuScene 0"));
+        EXPECT_EQ(readFile(data() + "/" + c.keptAs), deep);
+        bool named = false;
+        for (const std::string& line : r.lines) {
+            named = named || (line.find("nested deeper than 128 levels") != std::string::npos &&
+                              line.find(c.file.substr(c.file.rfind('/') + 1)) != std::string::npos);
+        }
+        EXPECT_TRUE(named) << ::testing::PrintToString(r.lines);
+    }
+}
+
 // A profile written by the script, a bus with one second of fuel, a wreck, and the way home.
 TEST_F(ProgramTest, EmptyTankAndWreckShowTheirPanelsAndTheMenuButtonLeaves) {
     const std::string profile =
