@@ -41,7 +41,9 @@ public:
         return std::optional<T>(std::move(*record));
     }
 
-    // Whether a save of that name could be written now (its folder made, a file made in it).
+    // Whether a save of that name could be written now (its folder made, a block of bytes written
+    // in it), and the last save of it in this run did not fail: a banner that says progress cannot
+    // be saved follows this, so a scene started after failed saves still shows it.
     static bool CanSave(const std::string& dataFileName);
 
     // Removes "<name>.json" (not the file that saveData writes); true when a file was removed.
@@ -54,6 +56,7 @@ public:
 
 private:
     static bool writeText(const std::string& path, std::string json);
+    static void noteOutcome(const std::string& path, bool saved);
     static ve::Result<std::optional<std::string>> readText(const std::string& path);
     static ve::Result<std::optional<std::string>> whyUnread(const std::string& path, const ve::Error& readError);
     static void reportUnreadable(const std::string& path, const std::string& reason);

@@ -213,6 +213,28 @@ TEST_F(MenuTest, AFailedPurchaseSaveIsToldOnScreenAndTheNextChangeTriesAgain) {
     EXPECT_NE(readProfile().find("\"PlayerMoney\": 4000"), std::string::npos);
 }
 
+// A full disk still lets an empty file be made: the start's check writes real bytes, so the menu
+// opened on a full disk shows the banner. After saves failed elsewhere (in a map), the menu shows
+// it too, until a save gets through.
+TEST_F(MenuTest, TheSaveBannerFollowsAFullDiskAndTheLastSave) {
+    startMenu();
+    ASSERT_NE(manager->getCurrentPlayer(), nullptr);
+    EXPECT_FALSE(saveProblem->activeSelf());
+    {
+        ve::files::testing::ScopedInterruptedWrites fullDisk(100);
+        startMenu();
+        EXPECT_TRUE(saveProblem->activeSelf());
+        manager->SaveData();
+        EXPECT_TRUE(saveProblem->activeSelf());
+    }
+    startMenu();  // the disk has room again, but the last save failed and nothing has been saved since
+    EXPECT_TRUE(saveProblem->activeSelf());
+    manager->SaveData();
+    EXPECT_FALSE(saveProblem->activeSelf());
+    startMenu();
+    EXPECT_FALSE(saveProblem->activeSelf());
+}
+
 TEST_F(MenuTest, PurchasesSaveAndDoNotCheckTheBalance) {
     startMenu();
     ASSERT_NE(manager->getCurrentPlayer(), nullptr);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -65,7 +66,8 @@ std::string temporaryNameFor(const std::string& path) {
 Result<int> createTemporary(const std::string& path, std::string& temporaryPath) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         temporaryPath = temporaryNameFor(path);
-        const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // The player's files are theirs alone: a new one is made for its owner only.
+        const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) return fd;
         if (errno != EEXIST) return failure("create a temporary file for", path, errno);
     }
@@ -109,6 +111,16 @@ Result<void> flushDirectory(const std::string& folder) {
     ::close(fd);
     if (!synced) return failure("flush folder", folder, syncError);
     return {};
+}
+
+// A save replaces the file with another: it keeps the mode (and, where it may, the owner and group)
+// of the file it replaces, so a profile the player made private stays private.
+void keepModeOf(const std::string& path, int fd) {
+    struct stat old {};
+    if (::stat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+    (void)::fchmod(fd, old.st_mode & 07777);
+    // Only root may give a file away; anyone else's attempt fails and the new file stays theirs.
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) (void)::fchown(fd, old.st_uid, old.st_gid);
 }
 
 Result<void> writeTemporaryThenRename(const std::string& path, const std::string& temporaryPath, int fd,
@@ -311,11 +323,16 @@ Result<void> checkWritableFolder(const std::string& folder) {
     if (Result<void> made = createDirectories(folder); !made) return made;
     // Tried with a file, not with permission bits: root writes through those, while a read-only
     // mount, a full disk or a folder of /proc refuse everyone.
+    // An empty file is made even on a full disk: the check writes a block of real bytes, which a
+    // full disk refuses as it would refuse the next save.
     std::string probe;
     Result<int> fd = createTemporary(join(folder, ".write-check"), probe);
     if (!fd) return makeError(fmt::format("cannot write in folder '{}': {}", folder, fd.error().message));
+    static constexpr std::array<std::uint8_t, 4096> kBlock{};
+    Result<void> written = writeFully(*fd, kBlock, probe);
     ::close(*fd);
     ::unlink(probe.c_str());
+    if (!written) return makeError(fmt::format("cannot write in folder '{}': {}", folder, written.error().message));
     return {};
 }
 
@@ -348,6 +365,7 @@ Result<void> writeAllBytes(const std::string& requestedPath, std::span<const std
     std::string temporaryPath;
     Result<int> fd = createTemporary(path, temporaryPath);
     if (!fd) return fd.error();
+    keepModeOf(path, *fd);
     if (Result<void> replaced = writeTemporaryThenRename(path, temporaryPath, *fd, bytes); !replaced) {
         ::unlink(temporaryPath.c_str());
         return replaced;

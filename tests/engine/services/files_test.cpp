@@ -208,6 +208,36 @@ TEST(FileStore, WritableFolderCheckTriesAFile) {
     }
 }
 
+// A save keeps the mode of the file it replaces; a new file is its owner's alone.
+TEST(AtomicWrite, ASaveKeepsTheModeOfTheFileItReplacesAndNewFilesAre600) {
+    TempDir dir;
+    const auto modeOf = [](const std::string& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0);
+        return info.st_mode & 07777;
+    };
+    const mode_t previous = ::umask(022);
+    ASSERT_TRUE(writeAllBytes(dir / "new", "x").ok());
+    EXPECT_EQ(modeOf(dir / "new"), 0600u);
+    for (const mode_t mode : {0600u, 0640u, 0644u, 0400u}) {
+        ASSERT_EQ(::chmod((dir / "new").c_str(), mode), 0);
+        ASSERT_TRUE(writeAllBytes(dir / "new", "again").ok());
+        EXPECT_EQ(modeOf(dir / "new"), mode);
+        EXPECT_EQ(readText(dir / "new"), "again");
+    }
+    ::umask(previous);
+}
+
+// The check writes a block of bytes: a disk too full for it is a folder that cannot be written.
+TEST(FileStore, WritableFolderCheckFailsOnAFullDisk) {
+    TempDir dir;
+    ve::files::testing::ScopedInterruptedWrites fullDisk(10);
+    Result<void> checked = checkWritableFolder(dir / "data");
+    ASSERT_FALSE(checked.ok());
+    EXPECT_NE(checked.error().message.find("cannot write in folder '" + (dir / "data") + "'"), std::string::npos);
+    EXPECT_EQ(entriesOf(dir / "data"), std::vector<std::string>{});
+}
+
 // Readers never block on a FIFO or read a device forever, and never take more than their bound.
 TEST(FileStore, ReadsOnlyRegularFilesUpToTheirBound) {
     TempDir dir;
