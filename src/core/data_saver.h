@@ -49,6 +49,9 @@ public:
     // Removes "<name>.json" (not the file that saveData writes); true when a file was removed.
     static bool deleteData(const std::string& dataFileName);
 
+    // Logs the error that names an unreadable file and says it was left as it is.
+    static void reportUnreadable(const std::string& path, const std::string& reason);
+
     // <persistent data directory>/data/<name>
     static std::string PathOf(const std::string& dataFileName);
     // The path as the store's messages show it, with "\" for every "/".
@@ -59,7 +62,6 @@ private:
     static void noteOutcome(const std::string& path, bool saved);
     static ve::Result<std::optional<std::string>> readText(const std::string& path);
     static ve::Result<std::optional<std::string>> whyUnread(const std::string& path, const ve::Error& readError);
-    static void reportUnreadable(const std::string& path, const std::string& reason);
 };
 
 // Arrays of records as {"Items": [...]}.

@@ -24,6 +24,15 @@ void MenuManagerBase::awake() {
                            "). Repair or move that file, then start the game again.");
         return;
     }
+    if (*stored) {
+        if (std::optional<std::string> why = (*stored)->WhyNotPlayable()) {
+            const std::string path = DataSaver::PathOf(kProfileFileName);
+            DataSaver::reportUnreadable(path, *why);
+            showProfileProblem("Your saved progress could not be read, so the game has left it untouched. It is at " +
+                               path + " (" + *why + "). Repair or move that file, then start the game again.");
+            return;
+        }
+    }
     if (!*stored) CreatePlayer();
     auto readBack = DataSaver::loadData<Player>(kProfileFileName);
     currPlayer = readBack ? *readBack : std::nullopt;

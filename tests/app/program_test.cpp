@@ -124,6 +124,32 @@ TEST_F(ProgramTest, UnreadableProfileIsLeftAloneAndNotCounted) {
     EXPECT_EQ(runCount(), 0);
 }
 
+// Any JSON object reads as a profile; one that owns no vehicle or no map cannot start a drive, so it
+// is treated as unreadable: the panel says so, an error names the file, and the file stays.
+TEST_F(ProgramTest, AnObjectThatOwnsNoVehicleOrNoMapIsNoProfile) {
+    const std::string vehicle = R"({"VehicleName":"City Hopper","VehicleId":1})";
+    const std::string map = R"({"MapName":"Harbour Town","MapCodeName":"HarbourTown","MapId":1})";
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"asd":"sdf"})", "owns no vehicle"},
+        {R"({"vehiclesOwned":[)" + vehicle + "]}", "owns no map"},
+        {R"({"mapsOwned":[)" + map + "]}", "owns no vehicle"},
+    };
+    for (const auto& [file, why] : cases) {
+        SCOPED_TRACE(file);
+        std::filesystem::remove_all(data());
+        std::filesystem::create_directories(data() + "/data");
+        std::ofstream(profilePath()) << file;
+        ProgramRun r = run("print Canvas/ProfileProblem\n");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.indexOf("error: The data file " + profilePath() + " could not be read and was left as it is: "
+                            "it is not a profile: it " + why.substr(0)), std::string::npos)
+            << ::testing::PrintToString(r.lines);
+        EXPECT_EQ(r.lastJson("print: Canvas/ProfileProblem ")["active"], true);
+        EXPECT_EQ(readFile(profilePath()), file);
+        EXPECT_EQ(runCount(), 0);
+    }
+}
+
 TEST_F(ProgramTest, ScriptErrorEndsWithStatusTwo) {
     ProgramRun r = run("scene\nframes many\nscene\n");
     EXPECT_EQ(r.status, 2);

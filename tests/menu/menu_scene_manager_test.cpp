@@ -156,7 +156,9 @@ TEST_F(MenuTest, ReturningFromAMapReadsTheMoneySavedThere) {
     manager->SceneLoader("Map1");
     world->frame(1.0 / 60);
     ASSERT_EQ(world->activeSceneName(), "Map1");
-    writeProfile(R"({"PlayerName":"player","PlayerMoney":6150,"currentVehicle":1,"currentMap":1})");
+    writeProfile(R"({"PlayerName":"player","PlayerMoney":6150,"currentVehicle":1,"currentMap":1,)"
+                 R"("vehiclesOwned":[{"VehicleName":"City Hopper","VehicleId":1}],)"
+                 R"("mapsOwned":[{"MapName":"Harbour Town","MapCodeName":"Map1","MapId":1}]})");
     world->loadScene(0);
     world->frame(1.0 / 60);
     ASSERT_TRUE(manager);
