@@ -36,8 +36,8 @@ namespace Veltra {
 
 namespace {
 
-// Seconds driven between saves of the totals; a crash loses at most this much driving time.
-constexpr int kSecondsBetweenSaves = 10;
+// Game time between saves of the totals while they change; a crash loses at most this much.
+constexpr double kSecondsBetweenSaves = 60.0;
 
 std::string progressPath() { return DataSaver::PathOf(AchievementManager::kProgressFileName); }
 
@@ -147,6 +147,15 @@ void AchievementManager::onDisable() {
 
 void AchievementManager::update() {
     HideToastWhenDue();
+    CountTimeDriven();
+    secondsSinceSave += ve::time::deltaTime();
+    // A stopped clock is a pause (a pause menu, a panel over the map): what was counted is written
+    // now rather than when the game goes on.
+    const bool paused = ve::time::timeScale() == 0.0 && secondsSinceSave > 0.0;  // once per pause
+    if (secondsSinceSave >= kSecondsBetweenSaves || paused) SaveData();
+}
+
+void AchievementManager::CountTimeDriven() {
     if (!countTimeDriven) return;
     double& pending = carriedSeconds();
     pending += ve::time::deltaTime();
@@ -155,21 +164,21 @@ void AchievementManager::update() {
     pending -= whole;
     progress.Add(AchievemenType::TimeSpent, whole);
     dirty = true;
-    secondsUnsaved += whole;
     CheckAchievement();
-    if (secondsUnsaved >= kSecondsBetweenSaves) SaveData();
+}
+
+void AchievementManager::onApplicationPause(bool paused) {
+    if (paused) SaveData();
 }
 
 void AchievementManager::OnProgress(AchievemenType type, int amount) {
     progress.Add(type, amount);
     dirty = true;
     CheckAchievement();
-    SaveData();
 }
 
 void AchievementManager::OnCleared() {
     progress = AchievementProgress{};
-    secondsPending = 0.0;
     carriedSeconds() = 0.0;
     dirty = false;
     readOnly = false;
@@ -199,6 +208,8 @@ void AchievementManager::CheckAchievement() {
 
 void AchievementManager::SaveData() {
     if (!dirty || readOnly) return;
+    // A failed save is tried again a minute later, not at every frame of a full disk.
+    secondsSinceSave = 0.0;
     const std::string path = progressPath();
     const std::string folder = ve::files::directoryName(path);
     ve::Result<void> written;
@@ -209,7 +220,6 @@ void AchievementManager::SaveData() {
         return;
     }
     dirty = false;
-    secondsUnsaved = 0;
 }
 
 std::vector<AchievementStatus> AchievementManager::Statuses() {

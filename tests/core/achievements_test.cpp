@@ -179,6 +179,41 @@ TEST_F(AchievementsTest, TimeDrivenCountsWholeSecondsOfGameTimeOnlyWhereAsked) {
     EXPECT_EQ(manager->Progress().SecondsDriven, 5);  // saved when the scene ended, not counted here
 }
 
+// The totals are written at most once a minute of game time while they change, and always when
+// the clock stops for a pause, the application is paused, or the scene ends.
+TEST_F(AchievementsTest, TotalsAreSavedAtMostOnceAMinuteAndAtEveryPauseAndSceneEnd) {
+    const auto saved = [this] {
+        auto read = ve::json::fromText<AchievementProgress>(test::readFile(progressPath()));
+        return read ? read->PassengersCarried : -1;
+    };
+    open(startingProfile(0));
+    AchievementManager::Count(AchievemenType::PassengerAmount, 1);
+    EXPECT_EQ(saved(), -1);  // not yet
+    run(2900);  // 58 s in all
+    EXPECT_EQ(saved(), -1);
+    run(100);
+    EXPECT_EQ(saved(), 1);
+    AchievementManager::Count(AchievemenType::PassengerAmount, 1);
+    run(1500);
+    EXPECT_EQ(saved(), 1);
+
+    world->setTimeScale(0.0);
+    run(1);
+    EXPECT_EQ(saved(), 2);
+    AchievementManager::Count(AchievemenType::PassengerAmount, 1);
+    run(100);
+    EXPECT_EQ(saved(), 2);  // once per pause, not at every frame of it
+    world->setTimeScale(1.0);
+    run(1);
+
+    world->setApplicationPaused(true);
+    EXPECT_EQ(saved(), 3);
+    world->setApplicationPaused(false);
+    AchievementManager::Count(AchievemenType::PassengerAmount, 1);
+    close();
+    EXPECT_EQ(saved(), 4);
+}
+
 TEST_F(AchievementsTest, AToastAnnouncesTheWinAndGoesAgain) {
     open(startingProfile(0));
     AchievementManager::Count(AchievemenType::EarnedAmount, 20);
