@@ -152,11 +152,15 @@ Texture oriented(Texture image, int orientation) {
 
 // ---- Scaling ----
 
-// Whole pixels, at least one, keeping the aspect as closely as rounding down allows.
+// Whole pixels, at least one, keeping the aspect as closely as rounding down allows. The longer
+// side is the limit exactly: worked in floating point, 94 * (62 / 94) rounds down to 61.
 std::pair<int, int> fittedSize(int width, int height, int maxSide) {
     if (width <= maxSide && height <= maxSide) return {width, height};
-    const double scale = static_cast<double>(maxSide) / std::max(width, height);
-    return {std::clamp(static_cast<int>(width * scale), 1, maxSide), std::clamp(static_cast<int>(height * scale), 1, maxSide)};
+    const auto shorter = [maxSide](int side, int longer) {
+        return std::clamp(static_cast<int>(std::int64_t{side} * maxSide / longer), 1, maxSide);
+    };
+    if (width >= height) return {maxSide, shorter(height, width)};
+    return {shorter(width, height), maxSide};
 }
 
 Result<Texture> fitWithin(Texture image, int maxSide) {
