@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 runs="${1:-100000}"
 seconds="${2:-0}"
 ./scripts/install-deps.sh
-jobs="$(nproc 2>/dev/null || echo 2)"
+jobs="${VELTRA_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 targets="profile photo png jpeg script scene"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs" $(for t in $targets; do printf ' --target fuzz_%s' "$t"; done)
