@@ -62,6 +62,11 @@ std::size_t removeStaleTemporaries(const std::string& folder);
 Result<void> writeAllBytes(const std::string& path, std::span<const std::uint8_t> bytes);
 Result<void> writeAllBytes(const std::string& path, std::string_view text);
 
+// Renames what is at `path` (a file, or anything else: a link to nothing, a FIFO) to the first free
+// name of path + suffix, path + suffix + "-2", ..., never replacing anything, and returns that
+// name. Nothing at `path` is an error.
+Result<std::string> moveAside(const std::string& path, std::string_view suffix);
+
 // Removing a file that is not there succeeds: the caller wanted it gone and it is.
 Result<void> deleteFile(const std::string& path);
 

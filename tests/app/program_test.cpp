@@ -150,6 +150,21 @@ TEST_F(ProgramTest, AnObjectThatOwnsNoVehicleOrNoMapIsNoProfile) {
     }
 }
 
+// The problem panel's "Start a new profile" moves the old file aside first, never deleting it.
+TEST_F(ProgramTest, StartingANewProfileMovesTheOldFileAside) {
+    std::filesystem::create_directories(data() + "/data");
+    std::ofstream(profilePath()) << R"({"asd":"sdf"})";
+    ProgramRun r = run("press Canvas/ProfileProblem/NewProfileButton\nframes 3\nprint Canvas/ProfileProblem\nprofile\n");
+    ASSERT_EQ(r.status, 0) << ::testing::PrintToString(r.lines);
+    EXPECT_TRUE(r.has("warning: The unreadable profile was moved to " + profilePath() + ".corrupt; a new profile starts"));
+    EXPECT_EQ(readFile(profilePath() + ".corrupt"), R"({"asd":"sdf"})");
+    EXPECT_EQ(r.lastJson("print: Canvas/ProfileProblem ")["active"], false);
+    const nlohmann::json profile = r.lastJson("profile: ");
+    EXPECT_EQ(profile["vehiclesOwned"].size(), 1u);
+    EXPECT_EQ(profile["mapsOwned"].size(), 1u);
+    EXPECT_EQ(runCount(), 1);
+}
+
 TEST_F(ProgramTest, ScriptErrorEndsWithStatusTwo) {
     ProgramRun r = run("scene\nframes many\nscene\n");
     EXPECT_EQ(r.status, 2);

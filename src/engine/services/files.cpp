@@ -379,6 +379,19 @@ Result<void> writeAllBytes(const std::string& path, std::string_view text) {
     return writeAllBytes(path, std::span<const std::uint8_t>(data, text.size()));
 }
 
+Result<std::string> moveAside(const std::string& path, std::string_view suffix) {
+    for (int n = 1; n < 1000; ++n) {
+        std::string aside = n == 1 ? fmt::format("{}{}", path, suffix) : fmt::format("{}{}-{}", path, suffix, n);
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            const std::string folder = directoryName(path);
+            (void)flushDirectory(folder.empty() ? std::string(".") : folder);
+            return aside;
+        }
+        if (errno != EEXIST) return failure("move aside", path, errno);
+    }
+    return failure("move aside", path, EEXIST);
+}
+
 Result<void> deleteFile(const std::string& path) {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) return failure("delete", path, errno);
     return {};
