@@ -4,7 +4,8 @@
 # of fuzzing per target when given; the same seed every time, so a run of RUNS is repeatable)
 #
 # Each target has an input limit that fits the files it stands for (libFuzzer's default of 4,096
-# bytes would keep the profile target from ever meeting a deep 22 KB file), and its seeds are real
+# bytes would keep the profile target from ever meeting a deep 22 KB file), used from the first
+# input (-len_control=0; a short run would grow it only to a few KB), and its seeds are real
 # inputs: the repository's own seeds plus the content's files of that kind, copied at run time so
 # they are always today's.
 set -eu
@@ -49,6 +50,6 @@ for target in $targets; do
     done
     started="$(date +%s)"
     ./build/fuzz/fuzz/fuzz_"$target" -runs="$runs" -max_total_time="$seconds" -seed=1 -rss_limit_mb=2048 \
-        -max_len="$(max_len "$target")" "$work/$target" 2>&1 | tail -n 1
+        -max_len="$(max_len "$target")" -len_control=0 "$work/$target" 2>&1 | tail -n 1
     echo "fuzz_$target: $(( $(date +%s) - started )) s"
 done
