@@ -5,6 +5,7 @@
 // achievements and its prize paid, in one save, and never again for a name already there.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,6 +119,7 @@ private:
     ProfileKeeper* Keeper() const;
     void Announce(const std::vector<std::string>& names);
     void HideToastWhenDue();
+    void ShowNextToast();
 
     std::shared_ptr<AchievementList> achievementList;
     ve::Ref<ve::Component> profileKeeper;
@@ -130,6 +132,7 @@ private:
 
     AchievementProgress progress;
     double toastLeft = 0.0;
+    std::deque<std::string> toastsWaiting;
     // Game time since the totals were last written: they are written at most once a minute
     // while they change, and always when the scene ends, the game pauses or it quits.
     double secondsSinceSave = 0.0;
