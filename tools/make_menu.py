@@ -124,7 +124,9 @@ def problem_panel(manager):
         obj("Window", components=[centred([640, 320]), image(STAGE)]),
         obj("Message", components=[centred([580, 200], [0, -40]),
                                    comp("ve::Text", text_fields("", 20, align="MiddleCenter"), id="problemText")]),
-        button("QuitButton", "Quit", centred([240, 56], [0, 104]),
+        button("NewProfileButton", "Start a new profile", centred([260, 56], [-140, 104]),
+               call(manager, "StartNewProfile"), size=20),
+        button("QuitButton", "Quit", centred([240, 56], [140, 104]),
                call(manager, "ExitGame"), color=PRIMARY),
     ])
 
