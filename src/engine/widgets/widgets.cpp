@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/world.h"
+#include "platform/focus.h"
 #include "platform/modal_hook.h"
 #include "platform/render.h"
 #include "platform/widgets.h"
@@ -49,6 +50,8 @@ void registerWidgetTypes() {
     types().add<Animator>("ve::Animator");
     types().add<AudioSource>("ve::AudioSource");
     types().add<AudioListener>("ve::AudioListener");
+    types().add<FocusSkip>("ve::FocusSkip");
+    types().add<EscapeTarget>("ve::EscapeTarget");
     // How objects look belongs with how the interface looks: both are read by the front end only.
     types().add<Renderer>("ve::Renderer");
     registerLayoutTypes();

@@ -1,0 +1,37 @@
+#pragma once
+// The engine's side of platform/focus.h: the focus state of a world and its step in the input phase.
+
+#include <vector>
+
+#include "platform/focus.h"
+#include "platform/ref.h"
+#include "platform/widgets.h"
+
+namespace ve::detail {
+
+class World;
+
+struct FocusState {
+    explicit FocusState(World&) {}
+
+    Ref<Button> focused;
+    // The focus order as of the last step, to tell a screen that changed from one that opened.
+    std::vector<Ref<Button>> order;
+    // The open modal window the focus is in (none: the screens under the windows).
+    ObjectRef window;
+    bool inWindow = false;
+    // Where the focus was on the screens when a window opened over them, to go back to.
+    Ref<Button> beforeWindow;
+    // The left stick's last direction on each axis (-1, 0 or 1): a push is one step, not one a frame.
+    int stickX = 0;
+    int stickY = 0;
+};
+
+// The buttons that can take the focus now, in focus order: those of the open modal window, or
+// with none open, every active, enabled, interactable button outside the windows and FocusSkip.
+std::vector<Button*> focusOrder(World& world);
+
+// The input phase's focus step: brings the focus in line with the screen, then moves it or presses.
+void navigateFocus(World& world);
+
+}  // namespace ve::detail

@@ -1,0 +1,41 @@
+#pragma once
+// The keyboard and pad focus of the interface. Every screen can be played without a pointer: the
+// buttons the player can press now, in hierarchy order, make the screen's focus order, and when a
+// screen opens (or a modal window, whose buttons alone take the focus then) its first button has
+// the focus. Tab, Down and Right (and the pad's D-pad and left stick) move the focus on,
+// Shift+Tab, Up and Left back, wrapping round; Return, Space and the pad's A press the focused
+// button; Escape (the pad's B) presses the screen's EscapeTarget. While an input field is being
+// typed into, the keys are the field's. Modal windows keep their own Escape.
+//
+// The engine moves the focus in each frame's input phase, after the frame's clicks.
+
+#include "platform/object.h"
+#include "platform/reflect.h"
+
+namespace ve {
+
+class Button;
+
+// The object and everything below it take no focus: the map's driving controls, whose keys are
+// the driving keys, and a window's backdrop.
+class FocusSkip : public Component {
+public:
+    static void describe(TypeBuilder<FocusSkip>&) {}
+};
+
+// Marks the button that Escape presses on its screen: its Back, Cancel or Resume.
+class EscapeTarget : public Component {
+public:
+    static void describe(TypeBuilder<EscapeTarget>&) {}
+};
+
+namespace focus {
+
+// The focused button of the current world, or null (nothing to press on this screen).
+Button* focused();
+// Moves the focus to that button, which should be one the player can press now (else the focus
+// goes back to the screen's first button in the next input phase).
+void setFocus(Button* button);
+
+}  // namespace focus
+}  // namespace ve
