@@ -4,7 +4,8 @@
 // screen opens (or a modal window, whose buttons alone take the focus then) its first button has
 // the focus. Tab, Down and Right (and the pad's D-pad and left stick) move the focus on,
 // Shift+Tab, Up and Left back, wrapping round; Return, Space and the pad's A press the focused
-// button; Escape (the pad's B) presses the screen's EscapeTarget. While an input field is being
+// button; Escape (the pad's B) presses the screen's EscapeTarget. A focused slider takes Left and
+// Right for its value, a tenth of its range a step. While an input field is being
 // typed into, the keys are the field's. Modal windows keep their own Escape.
 //
 // The engine moves the focus in each frame's input phase, after the frame's clicks.

@@ -5,6 +5,7 @@
 #include "ui/modal_window.h"
 #include "ui/modal_windows_example.h"
 #include "ui/popup_message.h"
+#include "ui/settings_menu.h"
 #include "ui/small_components.h"
 #include "ui/switch.h"
 #include "ui/toast_msg.h"
@@ -28,6 +29,7 @@ void registerUiTypes() {
     ve::types().add<ExtraButtonFuncs>("ExtraButtonFuncs");
     ve::types().add<TestButtonScript>("TestButtonScript");
     ve::types().add<UIButtonController>("UIButtonController");
+    ve::types().add<SettingsMenu>("Veltra::SettingsMenu");
 }
 
 }  // namespace Veltra

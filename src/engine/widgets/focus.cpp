@@ -1,6 +1,7 @@
 #include "engine/widgets/focus.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/world.h"
 #include "platform/input.h"
@@ -15,6 +16,8 @@ namespace {
 // mark before it moves it again.
 constexpr float kStickPush = 0.5f;
 constexpr float kStickRelease = 0.3f;
+// A focused slider moves by a tenth of its range a step.
+constexpr float kSliderStep = 0.1f;
 
 bool takesFocus(const Button& button) {
     // A face that must look the same whatever its state (a window's backdrop) cannot show the focus.
@@ -111,12 +114,22 @@ void navigateFocus(World& world) {
     const int stickY = stickStep(world.padAxisRaw(PadAxis::LeftY), state.stickY);
     const bool typingNow = typing(world);
     if (focused && !typingNow) {
+        // A focused slider takes Left and Right (and the stick's sideways push) for its value.
+        if (auto* slider = focused->getComponent<Slider>()) {
+            const int by = (world.keyDown(Key::Right) ? 1 : 0) - (world.keyDown(Key::Left) ? 1 : 0) + stickX;
+            if (by != 0) {
+                const float step = (slider->maxValue() - slider->minValue()) * kSliderStep;
+                slider->setValue(slider->minValue() + std::round((slider->value() - slider->minValue()) / step + by) * step);
+            }
+        }
+        const bool slides = focused->getComponent<Slider>() != nullptr;
         const bool shift = world.keyHeld(Key::Shift);
         const bool tab = world.keyDown(Key::Tab);
-        const bool next = (tab && !shift) || world.keyDown(Key::Down) || world.keyDown(Key::Right) || stickX > 0 ||
-                          stickY > 0;
-        const bool back = (tab && shift) || world.keyDown(Key::Up) || world.keyDown(Key::Left) || stickX < 0 ||
-                          stickY < 0;
+        const bool sideways = !slides;
+        const bool next = (tab && !shift) || world.keyDown(Key::Down) || (sideways && world.keyDown(Key::Right)) ||
+                          (sideways && stickX > 0) || stickY > 0;
+        const bool back = (tab && shift) || world.keyDown(Key::Up) || (sideways && world.keyDown(Key::Left)) ||
+                          (sideways && stickX < 0) || stickY < 0;
         const auto at = static_cast<std::ptrdiff_t>(std::find(order.begin(), order.end(), focused) - order.begin());
         const auto n = static_cast<std::ptrdiff_t>(order.size());
         if (next != back) focused = order[static_cast<std::size_t>((at + (next ? 1 : n - 1)) % n)];
