@@ -25,7 +25,7 @@ def at(x, y, w, h):
 
 
 def fill():
-    return comp("ve::RectTransform", {"anchorMin": [0, 0], "anchorMax": [1, 1]})
+    return comp("ve::RectTransform", {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]})
 
 
 def label(name, value, rect, size=20, bold=False, align=None, color=INK, id=None):
@@ -59,7 +59,7 @@ def bar(name, id, rect, handle=False):
     part = id + ("Handle" if handle else "Fill")
     if handle:
         knob = obj("Handle", components=[comp("ve::RectTransform", {
-            "anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5], "size": [44, -8]}, id=part),
+            "anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0.5, 0.5], "size": [44, 0]}, id=part),
             comp("ve::Image", {"color": INK + [1]})])
         fields = {"minValue": 0, "maxValue": 1, "handleRect": cref(part)}
     else:
@@ -93,7 +93,9 @@ def switch_row(name, caption, y, switch_id, state_id, operation):
         comp("ve::Button", {"onClick": [{"target": cref(sound), "operation": "play"},
                                         {"target": cref(SETTINGS), "operation": operation}]}),
         comp("ve::AudioSource", {"clip": CLICK, "playOnAwake": False}, id=sound)],
-        children=[bar("Track", switch_id, fill(), handle=True)])
+        # Inset by half a handle each side, so the handle stays on the face at both ends.
+        children=[bar("Track", switch_id, comp("ve::RectTransform", {"anchorMin": [0, 0], "anchorMax": [1, 1],
+                                                                    "size": [-52, -8]}), handle=True)])
     return [
         label(name + "Label", caption, at(64, y, 200, 48), 22, color=MUTED),
         node,
