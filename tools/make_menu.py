@@ -443,15 +443,23 @@ def alt_shop_scene():
             "BuyOrSelectBtn": cref("buyOrSelect"),
             "engineText": cref("engineText"),
         }, id="shop")]),
+        # The screen itself names neither the vehicle nor its price; these labels say them.
+        obj("ShopLabels", components=[comp("Veltra::ShopLabels", {
+            "vehicleRow": ref("shopCanves"), "testManager": cref(manager), "nameText": cref("altName"),
+            "priceText": cref("altPrice"), "moneyText": cref("moneyText")})]),
         obj("Canvas", components=[comp("ve::Canvas")], children=[
             heading("Vehicles"),
-            label("EngineText", "", at(420, 430, 800, 40), 22, align="MiddleCenter", color=MUTED, id="engineText"),
+            *money_display(),
+            label("VehicleName", "", at(420, 424, 800, 48), 34, bold=True, align="MiddleCenter", id="altName"),
+            label("PriceLabel", "Price", at(420, 472, 390, 32), 20, align="MiddleRight", color=MUTED),
+            label("VehiclePrice", "", at(826, 472, 394, 32), 22, bold=True, id="altPrice"),
+            label("EngineText", "", at(420, 640, 800, 40), 22, align="MiddleCenter", color=MUTED, id="engineText"),
             button("PrevButton", "<", at(SHOWCASE[0] + 16, SHOWCASE[1] + SHOWCASE[3] / 2 - 32, 64, 64),
                    call("shop", "OnPrevClicked"), size=30),
             button("NextButton", ">", at(SHOWCASE[0] + SHOWCASE[2] - 80, SHOWCASE[1] + SHOWCASE[3] / 2 - 32, 64, 64),
                    call("shop", "OnNextClicked"), size=30),
             # Nothing buys here: the caption only tells whether the vehicle shown is owned.
-            button("BuyOrSelectButton", "Buy", at(SHOWCASE[0] + SHOWCASE[2] / 2 - 130, 500, 260, 64), color=SUCCESS,
+            button("BuyOrSelectButton", "Buy", at(SHOWCASE[0] + SHOWCASE[2] / 2 - 130, 524, 260, 64), color=SUCCESS,
                    size=24, id="buyOrSelect"),
             escape_target(button("BackButton", "Back", at(64, 628, 200, 56),
                                  call(manager, "SceneLoader", text="MenuScene"))),

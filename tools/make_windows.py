@@ -173,7 +173,8 @@ def main():
         window("SimpleModalWindow", "A window with a header, a body and a row of buttons, copied for every "
                "SimpleModalWindow.", 170),
         window("InputModalWindow", "A window with a text field; its OK control submits what the field holds.", 170,
-               {"inputField": {"component": "input"}}, [input_field], with_buttons=False),
+               # A row for the buttons a caller adds (a Cancel), inside the frame like any window's.
+               {"inputField": {"component": "input"}}, [input_field]),
         window("ToastModalWindow", "A window that closes itself after a delay; the icon shows a picture in the "
                "header's corner.", 150, {"iconImage": {"component": "icon"}}, icon=True),
     ]
