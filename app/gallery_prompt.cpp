@@ -16,7 +16,7 @@
 #include "platform/gallery.h"
 #include "platform/log.h"
 #include "platform/modal_hook.h"
-#include "sdk/gallery.h"
+#include "packages/gallery.h"
 #include "ui/modal_window.h"
 
 namespace veltra_app {
@@ -44,7 +44,7 @@ protected:
         if (!view) return;
         if (!view->modalVisible()) {
             currentPrompt() = {};
-            if (ve::gallery::isPicking()) (void)ve::sdk::gallery::answer(std::nullopt);
+            if (ve::gallery::isPicking()) (void)ve::packages::gallery::answer(std::nullopt);
         } else if (!ve::gallery::isPicking()) {
             currentPrompt() = {};
             if (auto* window = object().getComponent<InputModalWindow>()) window->Close();
@@ -79,7 +79,7 @@ void submitted(const std::string& path) {
         return;
     }
     currentPrompt() = {};
-    (void)ve::sdk::gallery::answer(path);
+    (void)ve::packages::gallery::answer(path);
 }
 
 void ask(const std::string& problem, const std::string& typed) {
@@ -87,7 +87,7 @@ void ask(const std::string& problem, const std::string& typed) {
     if (!window) {
         ve::log::error("No window to ask for a picture: " + window.error().message);
         currentPrompt() = {};
-        (void)ve::sdk::gallery::answer(std::nullopt);
+        (void)ve::packages::gallery::answer(std::nullopt);
         return;
     }
     currentPrompt() = ve::ObjectRef(&(*window)->object());
@@ -101,7 +101,7 @@ void ask(const std::string& problem, const std::string& typed) {
     if (!shown) {
         ve::log::error("No window to ask for a picture: " + shown.error().message);
         currentPrompt() = {};
-        (void)ve::sdk::gallery::answer(std::nullopt);
+        (void)ve::packages::gallery::answer(std::nullopt);
     }
 }
 
