@@ -144,17 +144,21 @@ def input_field(at, header_height):
 
 
 def window_button(style, color, ink, comment):
+    components = [
+        # A row of the window places it; this size is for a button shown on its own.
+        rect(size=(160, 56)),
+        image(color),
+        {"type": "ve::Button", "id": "button", "fields": {"onClick": [play("click")]}},
+        {"type": "ModalWindowButton", "fields": {"text": {"component": "caption"},
+                                                 "button": {"component": "button"}}},
+        click("click"),
+    ]
+    if style == "Danger":
+        # A window does not open with the focus on its destructive choice.
+        components.append({"type": "ve::NotFirstFocus"})
     return {
         "name": "Button_" + style,
-        "components": [
-            # A row of the window places it; this size is for a button shown on its own.
-            rect(size=(160, 56)),
-            image(color),
-            {"type": "ve::Button", "id": "button", "fields": {"onClick": [play("click")]}},
-            {"type": "ModalWindowButton", "fields": {"text": {"component": "caption"},
-                                                     "button": {"component": "button"}}},
-            click("click"),
-        ],
+        "components": components,
         "children": [{"name": "Caption", "components": [fill(8, 0), text("caption", "", ink, 20, bold=True)]}],
     }, comment
 

@@ -30,6 +30,14 @@ public:
     static void describe(TypeBuilder<EscapeTarget>&) {}
 };
 
+// A button a screen or window does not open with the focus on (a Danger button, such as Reset in
+// the window that asks first): the focus starts on the first button without it, so a destructive
+// choice is never one Return away.
+class NotFirstFocus : public Component {
+public:
+    static void describe(TypeBuilder<NotFirstFocus>&) {}
+};
+
 namespace focus {
 
 // The focused button of the current world, or null (nothing to press on this screen).

@@ -93,11 +93,12 @@ TEST_F(ControlsTest, TheKeyboardReachesAndPressesEveryMainMenuButtonAndEscapeCom
     EXPECT_TRUE(start.has("focus: Canvas/MainMenu/StartButton {\"caption\":\"Start\"}"));
     EXPECT_TRUE(start.has("scene: HarbourTown 1"));
 
-    // Reset asks first: its window takes the focus, and Escape closes it.
+    // Reset asks first: its window takes the focus, on Cancel rather than on Reset, and Escape closes it.
     const PlayRun reset = run("frames 2\n" + tap("Up", 2) + "focus\n" + tap("Return") + "modal\nfocus\n" + tap("Escape") +
                           "frames 70\nmodal\nfocus\n");
     EXPECT_EQ(reset.lastJson("focus: Canvas/MainMenu/ResetButton ")["caption"], "Reset");
     EXPECT_TRUE(reset.hasPrefix("modal: SimpleModalWindow "));
+    EXPECT_TRUE(reset.has("focus: SimpleModalWindow/Buttons/Button_Normal {\"caption\":\"Cancel\"}"));
     EXPECT_TRUE(reset.has("modal: none"));
     EXPECT_EQ(reset.lastJson("focus: Canvas/MainMenu/ResetButton ")["caption"], "Reset")
         << "back where it was before the window opened";

@@ -45,6 +45,14 @@ int stickStep(float value, int& last) {
     return step;
 }
 
+// Where a screen or window that opens puts the focus.
+Button* firstFocus(const std::vector<Button*>& order) {
+    for (Button* button : order) {
+        if (!button->getComponent<NotFirstFocus>()) return button;
+    }
+    return order.empty() ? nullptr : order.front();
+}
+
 // Which button has the focus after the screen may have changed.
 Button* settleFocus(FocusState& state, const std::vector<Button*>& order, SceneObject* window) {
     Button* focused = state.focused.get();
@@ -55,7 +63,7 @@ Button* settleFocus(FocusState& state, const std::vector<Button*>& order, SceneO
         state.window = ObjectRef(window);
         // Back on the screens: where the focus was before the window opened, when it still can be.
         if (!window && contains(order, state.beforeWindow.get())) return state.beforeWindow.get();
-        return order.empty() ? nullptr : order.front();
+        return firstFocus(order);
     }
     if (contains(order, focused)) return focused;
     if (order.empty()) return nullptr;
@@ -68,7 +76,7 @@ Button* settleFocus(FocusState& state, const std::vector<Button*>& order, SceneO
         if (was && was == focused) lostAt = i;
         if (contains(order, was)) sameScreen = true;
     }
-    if (!sameScreen || !focused) return order.front();
+    if (!sameScreen || !focused) return firstFocus(order);
     return order[std::min(lostAt, order.size() - 1)];
 }
 

@@ -52,6 +52,7 @@ void registerWidgetTypes() {
     types().add<AudioListener>("ve::AudioListener");
     types().add<FocusSkip>("ve::FocusSkip");
     types().add<EscapeTarget>("ve::EscapeTarget");
+    types().add<NotFirstFocus>("ve::NotFirstFocus");
     // How objects look belongs with how the interface looks: both are read by the front end only.
     types().add<Renderer>("ve::Renderer");
     registerLayoutTypes();
