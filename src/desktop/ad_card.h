@@ -28,8 +28,11 @@ public:
     // Over everything else, in a window of that size.
     void draw(SDL_Renderer* renderer, Fonts* fonts, int width, int height) const;
     // While the card is up it takes every click; one on its close control (or a dialog button)
-    // ends the ad or the dialog. False when the card is not up.
+    // ends the ad or the dialog, one on a star of the rating dialog chooses that many. False when
+    // the card is not up.
     bool click(ve::Vec2 at, int width, int height);
+    // The rating dialog's chosen stars (0: none yet, or no dialog).
+    int stars() const { return shown_ ? shown_->stars : 0; }
 
 private:
     struct Shown {
@@ -39,6 +42,7 @@ private:
         bool rewarded = false;
         bool ending = false;
         double remaining = kCountdownSeconds;
+        int stars = 0;  // the rating dialog: the stars the player tapped, 0 before any
     };
 
     std::optional<Shown> shown_;
