@@ -154,7 +154,8 @@ public:
 
     // A tap. While modal windows are shown it may go elsewhere (see platform/modal_hook.h).
     // Nothing happens unless the button's object is active, the component enabled and the button
-    // interactable; then the authored bindings run in order, then the code listeners.
+    // interactable; then the authored bindings run in order, then the code listeners. A tap that
+    // reaches the button moves the keyboard focus to it (platform/focus.h).
     void press();
 
     const std::vector<Binding>& bindings() const { return onClick_; }

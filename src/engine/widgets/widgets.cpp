@@ -132,6 +132,8 @@ void Button::describe(TypeBuilder<Button>& t) {
 void Button::press() {
     Button* target = ui::tapTarget(*this);
     if (target == this) {
+        // The keys go on from the button last pressed, however it was pressed.
+        focus::setFocus(this);
         pressHere();
     } else if (target) {
         target->pressHere();

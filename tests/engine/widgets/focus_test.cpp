@@ -89,6 +89,18 @@ TEST_F(FocusTest, ReturnSpaceAndPadAPressTheFocusedButtonAndEscapeTheScreensEsca
     EXPECT_EQ(takeJournal(), (Lines{"Buy.pressed", "Buy.pressed", "Buy.pressed", "Back.pressed", "Back.pressed"}));
 }
 
+TEST_F(FocusTest, ATapMovesTheFocusToTheButtonTapped) {
+    button("Start");
+    Button* maps = button("Maps");
+    button("Quit");
+    world.frame(1.0 / 60.0);
+    world.queueInput([maps] { maps->press(); });
+    world.frame(1.0 / 60.0);
+    EXPECT_EQ(focusedName(), "Maps");
+    tap(Key::Tab);
+    EXPECT_EQ(focusedName(), "Quit") << "the keys go on from there";
+}
+
 TEST_F(FocusTest, ANewScreenFocusesItsFirstButtonAndAChangedOneKeepsThePlace) {
     SceneObject* menu = world.createObject("Menu");
     button("Start", menu);
