@@ -111,7 +111,8 @@ struct Window {
 
 bool openWindow(const WindowOptions& options, Window& out) {
     // At the size and state the player left it; fullscreen follows once it is open.
-    const KeptWindow kept = keptWindow(options.width, options.height);
+    const KeptWindow kept =
+        options.keepWindowSize ? keptWindow(options.width, options.height) : KeptWindow{options.width, options.height, 0};
     out.window = SDL_CreateWindow("Veltra Bus", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   std::max(kMinWindowWidth, kept.width), std::max(kMinWindowHeight, kept.height),
                                   SDL_WINDOW_RESIZABLE | kept.flags);
@@ -151,7 +152,7 @@ int playByHand(ve::Engine& world, ve::runner::Runner& runner, const Window& wind
     if (!recorder) holdForThePlayer();
     WindowGallery gallery(options.askForPicturePath);
     gallery.setRecorder(recorder.get());
-    WindowControls controls(world, window.window);
+    WindowControls controls(world, window.window, options.keepWindowSize);
     controls.setRecorder(recorder.get());
     controls.apply();
     runner.startFirstScene();

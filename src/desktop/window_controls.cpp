@@ -74,7 +74,8 @@ KeptWindow keptWindow(int fallbackWidth, int fallbackHeight) {
     return kept;
 }
 
-WindowControls::WindowControls(ve::Engine& world, SDL_Window* window) : world_(world), window_(window) {
+WindowControls::WindowControls(ve::Engine& world, SDL_Window* window, bool keepSize)
+    : world_(world), window_(window), keepSize_(keepSize) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         ve::log::warning(std::string("Gamepads cannot be used: ") + SDL_GetError());
     }
@@ -104,7 +105,9 @@ bool WindowControls::handleEvent(const SDL_Event& event) {
             padButton(event.cbutton.which, event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN);
             return true;
         case SDL_CONTROLLERAXISMOTION: padAxis(event.caxis.which, event.caxis.axis, event.caxis.value); return true;
-        case SDL_WINDOWEVENT: keepWindowSize(event.window); return false;
+        case SDL_WINDOWEVENT:
+            if (keepSize_) keepWindowSize(event.window);
+            return false;
         default: return false;
     }
 }

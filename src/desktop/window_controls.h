@@ -18,7 +18,8 @@ float padAxisValue(Sint16 raw);
 
 class WindowControls {
 public:
-    WindowControls(ve::Engine& world, SDL_Window* window);
+    // With keepSize, the window's size and whether it is maximised are kept in the settings.
+    WindowControls(ve::Engine& world, SDL_Window* window, bool keepSize = true);
     ~WindowControls();
     WindowControls(const WindowControls&) = delete;
     WindowControls& operator=(const WindowControls&) = delete;
@@ -40,6 +41,7 @@ private:
     SDL_Window* window_;
     PlayRecorder* recorder_ = nullptr;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
+    bool keepSize_;
     bool fullscreen_ = false;
 };
 
