@@ -1,7 +1,7 @@
 #pragma once
-// The driving scene's action keys: E (and the pad's A) presses Pick up, F presses Fuel up, as a
-// click on them would, whenever they are shown. While a window or panel over the map holds the
-// keyboard focus, the keys are that screen's.
+// The driving scene's action keys: E (and the pad's A) presses Pick up, F (the pad's X) Fuel up,
+// as a click on them would, whenever they are shown. While a window or panel over the map holds
+// the keyboard focus, the keys are that screen's.
 
 #include "platform/object.h"
 #include "platform/reflect.h"

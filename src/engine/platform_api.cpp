@@ -132,6 +132,7 @@ std::optional<Key> keyForPadButton(PadButton button) {
         case PadButton::DpadLeft: return Key::Left;
         case PadButton::DpadRight: return Key::Right;
         case PadButton::A: return Key::E;       // pick up (on a screen with a focus, A presses it instead)
+        case PadButton::X: return Key::F;       // fuel up
         case PadButton::B: return Key::Escape;  // back
         case PadButton::Start: return Key::P;   // pause
         case PadButton::Y: return Key::H;       // horn

@@ -50,7 +50,7 @@ std::optional<PadAxis> padAxisFromName(std::string_view name);
 std::string_view padAxisName(PadAxis axis);
 
 // What a pad button does besides being a pad button: the key a player would press for the same
-// thing (the D-pad the arrows, B Escape, Start P, Y H, A E), or nullopt.
+// thing (the D-pad the arrows, B Escape, Start P, Y H, A E, X F), or nullopt.
 std::optional<Key> keyForPadButton(PadButton button);
 
 // The share of a stick's or trigger's travel near rest that reads as 0 (about 8000 of 32767).

@@ -70,7 +70,7 @@ inline constexpr Binding kBindings[] = {
     {"Steer", "Left / Right, A / D", "Left stick, D-pad"},
     {"Brake", "Space", "Left trigger"},
     {"Pick up passengers", "E", "A"},
-    {"Fuel up at the shed", "F", "A on Fuel up"},
+    {"Fuel up at the shed", "F", "X"},
     {"Horn", "H", "Y"},
     {"Pause", "Escape, P", "Start"},
     {"Move between buttons", "Tab / Shift+Tab, arrows", "D-pad, left stick"},

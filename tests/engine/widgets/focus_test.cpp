@@ -185,6 +185,9 @@ TEST_F(FocusTest, PadAxesReadWithoutTheirDeadZoneAndPadButtonsStandForKeys) {
     world.padButtonEvent(PadButton::Y, true);
     world.frame(1.0 / 60.0);
     EXPECT_TRUE(world.keyHeld(Key::H)) << "Y sounds the horn as H does";
+    world.padButtonEvent(PadButton::X, true);
+    world.frame(1.0 / 60.0);
+    EXPECT_TRUE(world.keyDown(Key::F)) << "X fuels up as F does";
     EXPECT_EQ(input::padButtonFromName("DpadLeft"), PadButton::DpadLeft);
     EXPECT_EQ(input::padAxisFromName("LeftTrigger"), PadAxis::LeftTrigger);
     EXPECT_EQ(input::padButtonFromName("Select"), std::nullopt);
