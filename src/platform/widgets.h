@@ -181,6 +181,11 @@ public:
 
     static void describe(TypeBuilder<Button>& t);
 
+protected:
+    // An enabled button on an active object is one the keyboard focus may stop on.
+    void onEnable() override;
+    void onDisable() override;
+
 private:
     void pressHere();
 

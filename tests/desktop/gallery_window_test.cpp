@@ -114,7 +114,7 @@ TEST_F(WindowGalleryTest, ARecordedDriveKeepsItsPicks) {
 TEST_F(WindowGalleryTest, ADropWhileTheChooserIsOpenIsTheOneAnswer) {
     // A chooser that waits for the player until it is ended.
     const std::string fake = dir.file("zenity");
-    std::ofstream(fake) << "#!/bin/sh\nexec sleep 30\n";
+    std::ofstream(fake) << "#!/bin/sh\nexec /bin/sleep 30\n";  // PATH holds only this folder
     ::chmod(fake.c_str(), 0755);
     ScopedPath path(dir.path());
     ve::Engine world;

@@ -24,12 +24,29 @@ bool takesFocus(const Button& button) {
     return button.enabled() && button.interactable() && button.colorTint;
 }
 
-void collect(SceneObject& object, std::vector<Button*>& out) {
-    if (!object.activeSelf()) return;
-    if (object.getComponent<FocusSkip>()) return;
-    if (const auto* group = object.getComponent<CanvasGroup>(); group && !group->interactable) return;
-    if (auto* button = object.getComponent<Button>(); button && takesFocus(*button)) out.push_back(button);
-    for (SceneObject* child : object.children()) collect(*child, out);
+// Whether nothing above the button (itself included) keeps it from the focus: an inactive object,
+// a FocusSkip, a group that takes no presses. Also says which root it is under.
+bool reachable(const Button& button, const SceneObject*& root) {
+    for (const SceneObject* o = &button.object(); o; o = o->parent()) {
+        if (!o->activeSelf() || o->getComponent<FocusSkip>()) return false;
+        if (const auto* group = o->getComponent<CanvasGroup>(); group && !group->interactable) return false;
+        root = o;
+    }
+    return true;
+}
+
+// Where the object stands in hierarchy order: its root's place among the roots, then each
+// ancestor's place among its siblings, from the top.
+std::vector<std::size_t> placeOf(const SceneObject& object, const std::vector<SceneObject*>& roots) {
+    std::vector<std::size_t> place;
+    const SceneObject* o = &object;
+    for (; o->parent(); o = o->parent()) {
+        const auto& siblings = o->parent()->children();
+        place.push_back(static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), o) - siblings.begin()));
+    }
+    place.push_back(static_cast<std::size_t>(std::find(roots.begin(), roots.end(), o) - roots.begin()));
+    std::reverse(place.begin(), place.end());
+    return place;
 }
 
 bool contains(const std::vector<Button*>& order, const Button* button) {
@@ -88,27 +105,71 @@ Button* escapeTarget(const std::vector<Button*>& order) {
 }
 
 bool typing(World& world) {
-    for (SceneObject* root : world.roots()) {
-        for (const InputField* field : root->getComponentsInChildren<InputField>()) {
-            if (field->isFocused()) return true;
-        }
-    }
-    return false;
+    const InputField* field = world.extension<FocusState>().typing.get();
+    return field && field->isFocused();
+}
+
+// A tenth of the slider's range up or down, onto whole tenths.
+void slide(Slider& slider, int by) {
+    const float step = (slider.maxValue() - slider.minValue()) * kSliderStep;
+    if (by == 0 || !(step > 0.0f)) return;
+    slider.setValue(slider.minValue() + std::round((slider.value() - slider.minValue()) / step + by) * step);
+}
+
+// The button the keys and the stick move the focus to this frame.
+Button* moved(World& world, const std::vector<Button*>& order, Button* focused, int stickX, int stickY) {
+    // A focused slider takes Left and Right (and the stick's sideways push) for its value.
+    const bool sideways = focused->getComponent<Slider>() == nullptr;
+    const int right = (world.keyDown(Key::Right) ? 1 : 0) - (world.keyDown(Key::Left) ? 1 : 0) + stickX;
+    if (!sideways) slide(*focused->getComponent<Slider>(), right);
+    const bool tab = world.keyDown(Key::Tab);
+    const bool shift = world.keyHeld(Key::Shift);
+    const bool next = (tab && !shift) || world.keyDown(Key::Down) || stickY > 0 || (sideways && right > 0);
+    const bool back = (tab && shift) || world.keyDown(Key::Up) || stickY < 0 || (sideways && right < 0);
+    if (next == back) return focused;
+    const auto at = static_cast<std::size_t>(std::find(order.begin(), order.end(), focused) - order.begin());
+    const std::size_t n = order.size();
+    return order[(at + (next ? 1 : n - 1)) % n];
 }
 
 }  // namespace
 
 std::vector<Button*> focusOrder(World& world) {
+    FocusState& state = world.extension<FocusState>();
+    std::erase_if(state.running, [](const Ref<Button>& b) { return !b; });
+    const SceneObject* window = ui::topModal();
+    const std::vector<SceneObject*>& roots = world.roots();
+    std::vector<std::pair<std::vector<std::size_t>, Button*>> placed;
+    for (const Ref<Button>& ref : state.running) {
+        Button* button = ref.get();
+        const SceneObject* root = nullptr;
+        if (!takesFocus(*button) || !reachable(*button, root)) continue;
+        // With a window open only its buttons; without, none of a window fading out.
+        if (window ? root != window : ui::modalView(*root) != nullptr) continue;
+        placed.emplace_back(placeOf(button->object(), roots), button);
+    }
+    std::sort(placed.begin(), placed.end());
     std::vector<Button*> order;
-    if (SceneObject* window = ui::topModal()) {
-        collect(*window, order);
-        return order;
-    }
-    for (SceneObject* root : world.roots()) {
-        if (ui::modalView(*root)) continue;  // windows fading out
-        collect(*root, order);
-    }
+    order.reserve(placed.size());
+    for (const auto& [place, button] : placed) order.push_back(button);
     return order;
+}
+
+void noteButtonRunning(Button& button, bool running) {
+    if (!World::exists()) return;
+    auto& list = World::current().extension<FocusState>().running;
+    std::erase_if(list, [&button](const Ref<Button>& b) { return !b || b.get() == &button; });
+    if (running) list.emplace_back(&button);
+}
+
+void noteTyping(InputField& field, bool typing) {
+    if (!World::exists()) return;
+    Ref<InputField>& current = World::current().extension<FocusState>().typing;
+    if (typing) {
+        current = Ref<InputField>(&field);
+    } else if (current.get() == &field) {
+        current.reset();
+    }
 }
 
 void navigateFocus(World& world) {
@@ -121,27 +182,7 @@ void navigateFocus(World& world) {
     const int stickX = stickStep(world.padAxisRaw(PadAxis::LeftX), state.stickX);
     const int stickY = stickStep(world.padAxisRaw(PadAxis::LeftY), state.stickY);
     const bool typingNow = typing(world);
-    if (focused && !typingNow) {
-        // A focused slider takes Left and Right (and the stick's sideways push) for its value.
-        if (auto* slider = focused->getComponent<Slider>()) {
-            const int by = (world.keyDown(Key::Right) ? 1 : 0) - (world.keyDown(Key::Left) ? 1 : 0) + stickX;
-            if (by != 0) {
-                const float step = (slider->maxValue() - slider->minValue()) * kSliderStep;
-                slider->setValue(slider->minValue() + std::round((slider->value() - slider->minValue()) / step + by) * step);
-            }
-        }
-        const bool slides = focused->getComponent<Slider>() != nullptr;
-        const bool shift = world.keyHeld(Key::Shift);
-        const bool tab = world.keyDown(Key::Tab);
-        const bool sideways = !slides;
-        const bool next = (tab && !shift) || world.keyDown(Key::Down) || (sideways && world.keyDown(Key::Right)) ||
-                          (sideways && stickX > 0) || stickY > 0;
-        const bool back = (tab && shift) || world.keyDown(Key::Up) || (sideways && world.keyDown(Key::Left)) ||
-                          (sideways && stickX < 0) || stickY < 0;
-        const auto at = static_cast<std::ptrdiff_t>(std::find(order.begin(), order.end(), focused) - order.begin());
-        const auto n = static_cast<std::ptrdiff_t>(order.size());
-        if (next != back) focused = order[static_cast<std::size_t>((at + (next ? 1 : n - 1)) % n)];
-    }
+    if (focused && !typingNow) focused = moved(world, order, focused, stickX, stickY);
     state.focused = Ref<Button>(focused);
 
     if (typingNow) return;

@@ -15,6 +15,11 @@ struct FocusState {
     explicit FocusState(World&) {}
 
     Ref<Button> focused;
+    // Every enabled button on an active object, in no order: the walk for the focus order
+    // visits these rather than every object of the scene.
+    std::vector<Ref<Button>> running;
+    // The input field being typed into, if any.
+    Ref<InputField> typing;
     // The focus order as of the last step, to tell a screen that changed from one that opened.
     std::vector<Ref<Button>> order;
     // The open modal window the focus is in (none: the screens under the windows).
@@ -33,5 +38,10 @@ std::vector<Button*> focusOrder(World& world);
 
 // The input phase's focus step: brings the focus in line with the screen, then moves it or presses.
 void navigateFocus(World& world);
+
+// What the widgets tell the focus: a button that can (or no longer can) take it, a field that is
+// (or no longer is) being typed into.
+void noteButtonRunning(Button& button, bool running);
+void noteTyping(InputField& field, bool typing);
 
 }  // namespace ve::detail

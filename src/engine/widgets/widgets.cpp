@@ -5,6 +5,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/widgets/focus.h"
 #include "engine/world.h"
 #include "platform/focus.h"
 #include "platform/modal_hook.h"
@@ -129,6 +130,9 @@ void Button::describe(TypeBuilder<Button>& t) {
         .operation("setInteractable", &Button::setInteractable);
 }
 
+void Button::onEnable() { detail::noteButtonRunning(*this, true); }
+void Button::onDisable() { detail::noteButtonRunning(*this, false); }
+
 void Button::press() {
     Button* target = ui::tapTarget(*this);
     if (target == this) {
@@ -194,11 +198,13 @@ void InputField::setPlaceholder(Text* placeholder) {
 void InputField::focus() {
     if (!isActiveAndEnabled()) return;
     focused_ = true;
+    detail::noteTyping(*this, true);
 }
 
 void InputField::blur() {
     if (!focused_) return;
     focused_ = false;
+    detail::noteTyping(*this, false);
     endEdit_.raise(text_);
 }
 
