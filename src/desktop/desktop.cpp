@@ -57,7 +57,7 @@ private:
     Uint64 next_;
 };
 
-int playScript(ve::runner::Runner& runner, const std::string& path);
+int playScript(ve::runner::Runner& runner, const std::string& path, PlayRecorder* recorder);
 
 struct SdlVideo {
     SdlVideo() : started(SDL_Init(SDL_INIT_VIDEO) == 0) {}
@@ -159,7 +159,7 @@ int playByHand(ve::Engine& world, ve::runner::Runner& runner, const Window& wind
     // A script given with the window plays first (the world lab's, for instance); the player
     // goes on from where it leaves the game.
     if (!script.empty()) {
-        if (const int status = playScript(runner, script); status != kExitOk) return status;
+        if (const int status = playScript(runner, script, recorder.get()); status != kExitOk) return status;
         if (runner.finished()) return kExitOk;
     }
     SDL_RenderPresent(renderer);
@@ -186,13 +186,25 @@ int playByHand(ve::Engine& world, ve::runner::Runner& runner, const Window& wind
     return kExitOk;
 }
 
-int playScript(ve::runner::Runner& runner, const std::string& path) {
+// Plays the script as the runner would; while recording, its lines go into the recording as they
+// run, so the recording replays from where the script took the game.
+int playScript(ve::runner::Runner& runner, const std::string& path, PlayRecorder* recorder) {
     auto script = ve::runner::ScriptSource::open(path);
     if (!script) {
         complain(script.error().message);
         return kExitCannotStart;
     }
-    return runner.run(script->stream());
+    if (!recorder) return runner.run(script->stream());
+    int number = 0;
+    for (std::string line; !runner.finished() && std::getline(script->stream(), line);) {
+        ++number;
+        recorder->command(line);
+        if (auto done = runner.execute(line); !done) {
+            runner.print("script: line " + std::to_string(number) + ": " + done.error().message);
+            return ve::runner::kExitScriptError;
+        }
+    }
+    return kExitOk;
 }
 
 bool isFrameLine(const std::string& line) {

@@ -201,12 +201,23 @@ TEST_F(RecordReplayTest, AScriptGivenWithTheWindowPlaysThereFirst) {
     // The preferences of an earlier run in this process would count this visit of the menu as a
     // later launch, one that may bring up the store's rating dialog over the window.
     ve::Prefs::reset();
+    const std::string recording = (root_ / "lab.play").string();
+    window.record = recording;
     testing::internal::CaptureStdout();
     const int status = runDesktop(run, veltra_app::addGameCommands, window);
-    testing::internal::GetCapturedStdout();
+    const std::string windowLog = testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, ve::runner::kExitOk);
     EXPECT_TRUE(labShown) << "the world lab, not the menu";
     EXPECT_TRUE(keysWork) << "and back in the menu after Escape";
+
+    // The script's lines are in the recording, so it replays from the lab and back to the menu.
+    fs::remove_all(root_ / "data");
+    fs::create_directories(root_ / "data");
+    const std::string replayLog = outputOf(std::string(VELTRA_BINARY) + " --headless --content " + VELTRA_TEST_CONTENT +
+                                           " --data-dir " + (root_ / "data").string() + " --script " + recording +
+                                           " 2>/dev/null");
+    EXPECT_EQ(replayLog, windowLog);
+    EXPECT_NE(readAll(recording).find("SceneLoader WorldLab"), std::string::npos);
 }
 
 }  // namespace
