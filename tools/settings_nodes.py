@@ -104,7 +104,8 @@ def switch_row(name, caption, y, switch_id, state_id, operation):
 
 
 def page(name, id, title, children):
-    return obj(name, id=id, active=False, components=[fill()], children=[
+    """A page over the whole screen; while it shows, the focus keeps to its buttons."""
+    return obj(name, id=id, active=False, components=[fill(), comp("ve::FocusScope")], children=[
         obj("Cover", components=[fill(), comp("ve::Image", {"color": BACKGROUND + [1]})]),
         label("Title", title, at(64, 28, 600, 64), 44, bold=True),
     ] + children)

@@ -1,12 +1,14 @@
 #pragma once
 // The keyboard and pad focus of the interface. Every screen can be played without a pointer: the
 // buttons the player can press now, in hierarchy order, make the screen's focus order, and when a
-// screen opens (or a modal window, whose buttons alone take the focus then) its first button has
-// the focus. Tab, Down and Right (and the pad's D-pad and left stick) move the focus on,
-// Shift+Tab, Up and Left back, wrapping round; Return, Space and the pad's A press the focused
-// button; Escape (the pad's B) presses the screen's EscapeTarget. A focused slider takes Left and
-// Right for its value, a tenth of its range a step. While an input field is being
+// screen opens (or a modal window, or a FocusScope page, whose buttons alone take the focus then)
+// its first button has the focus. Tab, Down and Right (and the pad's D-pad and left stick) move
+// the focus on, Shift+Tab, Up and Left back, wrapping round; Return, Space and the pad's A press
+// the focused button; Escape (the pad's B) presses the screen's EscapeTarget. A focused slider
+// takes Left and Right for its value, a tenth of its range a step. While an input field is being
 // typed into, the keys are the field's. Modal windows keep their own Escape.
+//
+// On the map, a screen without a focused button is driving: Escape and P are the pause keys there.
 //
 // The engine moves the focus in each frame's input phase, after the frame's clicks.
 
@@ -36,6 +38,18 @@ public:
 class NotFirstFocus : public Component {
 public:
     static void describe(TypeBuilder<NotFirstFocus>&) {}
+};
+
+// A page that covers the screens under it (the settings over the pause menu, say): while it is
+// shown, only its buttons take the focus. The last shown in hierarchy order wins; an open modal
+// window comes before any page.
+class FocusScope : public Component {
+public:
+    static void describe(TypeBuilder<FocusScope>&) {}
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
 };
 
 namespace focus {

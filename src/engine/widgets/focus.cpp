@@ -134,11 +134,36 @@ Button* moved(World& world, const std::vector<Button*>& order, Button* focused, 
 
 }  // namespace
 
+// The shown page the focus keeps to, or null.
+const SceneObject* topScope(FocusState& state, const std::vector<SceneObject*>& roots) {
+    std::erase_if(state.scopes, [](const Ref<FocusScope>& s) { return !s; });
+    const SceneObject* top = nullptr;
+    std::vector<std::size_t> topPlace;
+    for (const Ref<FocusScope>& scope : state.scopes) {
+        const SceneObject& page = scope->object();
+        if (!page.activeInHierarchy()) continue;
+        std::vector<std::size_t> place = placeOf(page, roots);
+        if (!top || place > topPlace) {
+            top = &page;
+            topPlace = std::move(place);
+        }
+    }
+    return top;
+}
+
+bool inside(const SceneObject& object, const SceneObject& ancestor) {
+    for (const SceneObject* o = &object; o; o = o->parent()) {
+        if (o == &ancestor) return true;
+    }
+    return false;
+}
+
 std::vector<Button*> focusOrder(World& world) {
     FocusState& state = world.extension<FocusState>();
     std::erase_if(state.running, [](const Ref<Button>& b) { return !b; });
     const SceneObject* window = ui::topModal();
     const std::vector<SceneObject*>& roots = world.roots();
+    const SceneObject* page = window ? nullptr : topScope(state, roots);
     std::vector<std::pair<std::vector<std::size_t>, Button*>> placed;
     for (const Ref<Button>& ref : state.running) {
         Button* button = ref.get();
@@ -146,6 +171,7 @@ std::vector<Button*> focusOrder(World& world) {
         if (!takesFocus(*button) || !reachable(*button, root)) continue;
         // With a window open only its buttons; without, none of a window fading out.
         if (window ? root != window : ui::modalView(*root) != nullptr) continue;
+        if (page && !inside(button->object(), *page)) continue;
         placed.emplace_back(placeOf(button->object(), roots), button);
     }
     std::sort(placed.begin(), placed.end());
@@ -160,6 +186,13 @@ void noteButtonRunning(Button& button, bool running) {
     auto& list = World::current().extension<FocusState>().running;
     std::erase_if(list, [&button](const Ref<Button>& b) { return !b || b.get() == &button; });
     if (running) list.emplace_back(&button);
+}
+
+void noteScopeShown(FocusScope& scope, bool shown) {
+    if (!World::exists()) return;
+    auto& list = World::current().extension<FocusState>().scopes;
+    std::erase_if(list, [&scope](const Ref<FocusScope>& s) { return !s || s.get() == &scope; });
+    if (shown) list.emplace_back(&scope);
 }
 
 void noteTyping(InputField& field, bool typing) {
@@ -197,6 +230,13 @@ void navigateFocus(World& world) {
 }
 
 }  // namespace ve::detail
+
+namespace ve {
+
+void FocusScope::onEnable() { detail::noteScopeShown(*this, true); }
+void FocusScope::onDisable() { detail::noteScopeShown(*this, false); }
+
+}  // namespace ve
 
 namespace ve::focus {
 

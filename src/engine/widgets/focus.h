@@ -18,6 +18,8 @@ struct FocusState {
     // Every enabled button on an active object, in no order: the walk for the focus order
     // visits these rather than every object of the scene.
     std::vector<Ref<Button>> running;
+    // Every shown FocusScope.
+    std::vector<Ref<FocusScope>> scopes;
     // The input field being typed into, if any.
     Ref<InputField> typing;
     // The focus order as of the last step, to tell a screen that changed from one that opened.
@@ -43,5 +45,6 @@ void navigateFocus(World& world);
 // (or no longer is) being typed into.
 void noteButtonRunning(Button& button, bool running);
 void noteTyping(InputField& field, bool typing);
+void noteScopeShown(FocusScope& scope, bool shown);
 
 }  // namespace ve::detail

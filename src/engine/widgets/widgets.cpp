@@ -54,6 +54,7 @@ void registerWidgetTypes() {
     types().add<FocusSkip>("ve::FocusSkip");
     types().add<EscapeTarget>("ve::EscapeTarget");
     types().add<NotFirstFocus>("ve::NotFirstFocus");
+    types().add<FocusScope>("ve::FocusScope");
     // How objects look belongs with how the interface looks: both are read by the front end only.
     types().add<Renderer>("ve::Renderer");
     registerLayoutTypes();

@@ -147,6 +147,31 @@ TEST_F(FocusTest, FocusSkipKeepsASubtreeOutAndTypingKeepsTheKeys) {
     EXPECT_EQ(focusedName(), "Ok");
 }
 
+TEST_F(FocusTest, APageOverTheScreensKeepsTheFocusToItsButtons) {
+    SceneObject* pause = world.createObject("Pause");
+    button("Resume", pause);
+    button("Settings", pause);
+    SceneObject* settings = world.createObject("SettingsPage");
+    settings->addComponent<FocusScope>();
+    settings->setActive(false);
+    button("Music", settings);
+    button("Back", settings);
+    world.frame(1.0 / 60.0);
+    ASSERT_EQ(focusedName(), "Resume");
+
+    settings->setActive(true);  // the pause menu stays shown beneath it
+    world.frame(1.0 / 60.0);
+    EXPECT_EQ(focusedName(), "Music");
+    const std::vector<std::string> round{"Back", "Music"};
+    for (const std::string& expected : round) {
+        tap(Key::Tab);
+        EXPECT_EQ(focusedName(), expected) << "the buttons beneath are out of reach";
+    }
+    settings->setActive(false);
+    world.frame(1.0 / 60.0);
+    EXPECT_EQ(focusedName(), "Resume");
+}
+
 TEST_F(FocusTest, AFocusedSliderTakesLeftAndRightInTenthsOfItsRange) {
     auto* volume = world.createObject("Volume")->addComponent<Slider>();
     volume->object().addComponent<Button>();
