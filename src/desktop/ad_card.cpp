@@ -10,6 +10,7 @@
 #include "desktop/frontend.h"
 #include "packages/ad_network.h"
 #include "packages/review_service.h"
+#include "platform/audio.h"
 
 namespace veltra_desktop {
 
@@ -76,6 +77,8 @@ constexpr SDL_Color kAccent{38, 110, 210, 255};
 constexpr SDL_Color kOnAccent{255, 255, 255, 255};
 constexpr SDL_Color kBand{255, 196, 64, 255};
 constexpr SDL_Color kUnlit{205, 205, 200, 255};
+// Heard when the countdown runs out: the ad may be closed now, and a rewarded one has paid.
+constexpr std::string_view kCountdownEndSound = "Sounds/AdReady.wav";
 
 }  // namespace
 
@@ -106,6 +109,9 @@ void AdCard::update(double unscaledDeltaTime) {
     if (shown_ && shown_->kind == now->kind && shown_->format == now->format) {
         now->remaining = std::max(0.0, shown_->remaining - unscaledDeltaTime);
         now->stars = shown_->stars;
+        if (now->kind == Shown::Kind::Ad && shown_->remaining > 0.0 && now->remaining <= 0.0) {
+            ve::audio::play(kCountdownEndSound);
+        }
     }
     shown_ = now;
 }

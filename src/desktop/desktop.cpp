@@ -12,6 +12,7 @@
 #include "desktop/frontend.h"
 #include "desktop/recorder.h"
 #include "desktop/window_controls.h"
+#include "desktop/sound.h"
 #include "packages/ad_network.h"
 #include "packages/review_service.h"
 #include "desktop/gallery_window.h"
@@ -145,7 +146,7 @@ int playByHand(ve::Engine& world, ve::runner::Runner& runner, const Window& wind
     }
     Fonts fonts;
     Sounds sounds(ve::content::store(world).directory() + "/resources");
-    Frontend frontend(world, renderer, &fonts, &sounds);
+    Frontend frontend(world, renderer, &fonts);
     frontend.setSkipUnchangedFrames(true);
     frontend.setRecorder(recorder.get());
     // A recording must replay headless, where the simulated services answer at once.
@@ -179,6 +180,7 @@ int playByHand(ve::Engine& world, ve::runner::Runner& runner, const Window& wind
         gallery.poll();
         if (recorder) recorder->frame(kFrameTime);
         world.frame(kFrameTime);
+        sounds.update(world);
         ++frames;
         if (frontend.drewLastFrame()) SDL_RenderPresent(renderer);
         pacer.wait();
@@ -223,7 +225,7 @@ int playRecording(ve::Engine& world, ve::runner::Runner& runner, SDL_Renderer* r
     constexpr int kFastSpeed = 4;
     Fonts fonts;
     Sounds sounds(ve::content::store(world).directory() + "/resources");
-    Frontend frontend(world, renderer, &fonts, &sounds);
+    Frontend frontend(world, renderer, &fonts);
     runner.startFirstScene();
     SDL_RenderPresent(renderer);
     FramePacer pacer(kFrameTime);
@@ -249,6 +251,7 @@ int playRecording(ve::Engine& world, ve::runner::Runner& runner, SDL_Renderer* r
             }
             if (isFrameLine(line)) ++frame;
         }
+        sounds.update(world);
         SDL_RenderPresent(renderer);
         pacer.wait();
     }

@@ -120,7 +120,9 @@ public:
     bool padUp(PadButton button) const { return padUp_.test(index(button)); }
     bool padHeld(PadButton button) const { return padHeld_.test(index(button)); }
     float padAxisRaw(PadAxis axis) const { return padAxes_[static_cast<std::size_t>(axis)]; }
+    // Tells every running component; the state is kept for those that ask (the sound).
     void setApplicationPaused(bool paused);
+    bool applicationPaused() const { return applicationPaused_; }
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
@@ -307,6 +309,7 @@ private:
     std::bitset<static_cast<std::size_t>(PadButton::Count)> padDown_, padUp_, padHeld_, nextPadDown_, nextPadUp_;
     std::array<float, static_cast<std::size_t>(PadAxis::Count)> padAxes_{}, nextPadAxes_{};
     bool quitRequested_ = false;
+    bool applicationPaused_ = false;
 
     std::uint64_t frameCount_ = 0;
     double time_ = 0.0;
