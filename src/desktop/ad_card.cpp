@@ -133,7 +133,7 @@ void AdCard::draw(SDL_Renderer* renderer, Fonts* fonts, int width, int height) c
     if (shown_->kind == Shown::Kind::Review) {
         text(renderer, fonts, "Enjoying Veltra Bus?", 30, true, kInk, left, l.card.y + 36.0f);
         const std::string asked = shown_->stars == 0
-                                      ? std::string("Tap a star to rate it in the store.")
+                                      ? std::string("Tap a star (or press Left and Right) to rate it in the store.")
                                       : fmt::format("{} of {} stars: press Rate to send it.", shown_->stars, kStars);
         text(renderer, fonts, asked, 20, false, kMuted, left, l.card.y + 90.0f);
         // Lit up to the one tapped; all lit before any is, as an invitation.
@@ -176,7 +176,7 @@ bool AdCard::click(ve::Vec2 at, int width, int height) {
     if (shown_->kind == Shown::Kind::Review) {
         // The buttons first: in a small window the row of stars comes down to them.
         if (inside(l.close, at) || inside(l.submit, at)) {
-            if (auto* store = ve::packages::SimulatedReviewService::installed()) (void)store->closeDialog();
+            closeDialog();
             return true;
         }
         for (int i = 0; i < kStars; ++i) {
@@ -184,12 +184,30 @@ bool AdCard::click(ve::Vec2 at, int width, int height) {
         }
         return true;
     }
-    if (shown_->ending || !inside(l.close, at)) return true;
+    if (inside(l.close, at)) closeAd();
+    return true;
+}
+
+void AdCard::keys(const Keys& pressed) {
+    if (!shown_) return;
+    if (shown_->kind == Shown::Kind::Ad) {
+        if (pressed.back || pressed.confirm) closeAd();
+        return;
+    }
+    shown_->stars = std::clamp(shown_->stars + pressed.stars, shown_->stars == 0 ? 0 : 1, kStars);
+    if (pressed.back || pressed.confirm) closeDialog();
+}
+
+void AdCard::closeAd() {
+    if (shown_->ending) return;
     if (auto* network = ve::packages::SimulatedAdNetwork::installed()) {
         const bool earned = shown_->rewarded && shown_->remaining <= 0.0;
         if (network->finish(earned ? ve::packages::AdEnding::Reward : ve::packages::AdEnding::Skip)) shown_->ending = true;
     }
-    return true;
+}
+
+void AdCard::closeDialog() {
+    if (auto* store = ve::packages::SimulatedReviewService::installed()) (void)store->closeDialog();
 }
 
 }  // namespace veltra_desktop

@@ -31,6 +31,15 @@ public:
     // ends the ad or the dialog, one on a star of the rating dialog chooses that many. False when
     // the card is not up.
     bool click(ve::Vec2 at, int width, int height);
+    // The keys while the card is up, for a player without a pointer: `back` (Escape, the pad's B)
+    // is the close control or "Not now", `confirm` (Return, Space, the pad's A) the close control or
+    // "Rate", `stars` (Right and Left) one star more or fewer. Does nothing when the card is not up.
+    struct Keys {
+        bool back = false;
+        bool confirm = false;
+        int stars = 0;
+    };
+    void keys(const Keys& pressed);
     // The rating dialog's chosen stars (0: none yet, or no dialog).
     int stars() const { return shown_ ? shown_->stars : 0; }
 
@@ -44,6 +53,9 @@ private:
         double remaining = kCountdownSeconds;
         int stars = 0;  // the rating dialog: the stars the player tapped, 0 before any
     };
+
+    void closeAd();
+    void closeDialog();
 
     std::optional<Shown> shown_;
 };

@@ -138,5 +138,35 @@ TEST_F(AdCardTest, TheRatingDialogsStarsAreTappedAndRateClosesIt) {
     ve::review::install(nullptr);
 }
 
+TEST_F(AdCardTest, TheKeysCloseTheAdAndRateInTheDialog) {
+    card.keys({.back = true});  // no card up: nothing to do
+    showRewarded();
+    step(AdCard::kCountdownSeconds);
+    card.keys({.confirm = true});
+    step();
+    step();
+    EXPECT_EQ(heard, (std::vector<std::string>{"reward", "closed"})) << "Return after the countdown pays";
+
+    auto store = std::make_shared<ve::packages::SimulatedReviewService>();
+    ve::review::install(store);
+    store->setHoldDialogs(true);
+    auto manager = store->createManager();
+    auto request = manager->requestReviewFlow();
+    step();
+    auto launch = manager->launchReviewFlow(*request->result());
+    step();
+    ASSERT_TRUE(card.visible());
+    const std::vector<std::pair<int, int>> presses{{-1, 0}, {1, 1}, {1, 2}, {1, 3}, {-1, 2}, {9, 5}, {-9, 1}};
+    for (const auto& [by, stars] : presses) {
+        card.keys({.stars = by});
+        EXPECT_EQ(card.stars(), stars) << by;
+    }
+    card.keys({.back = true});  // Not now
+    step();
+    EXPECT_FALSE(store->dialogOpen());
+    EXPECT_TRUE(launch->isDone());
+    ve::review::install(nullptr);
+}
+
 }  // namespace
 }  // namespace veltra_desktop
