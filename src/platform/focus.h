@@ -56,6 +56,9 @@ namespace focus {
 
 // The focused button of the current world, or null (nothing to press on this screen).
 Button* focused();
+// Whether Escape pressed a screen's EscapeTarget in this frame: whoever else hears Escape (the
+// map's pause key) leaves that press alone.
+bool escapeTaken();
 // Moves the focus to that button, which should be one the player can press now (else the focus
 // goes back to the screen's first button in the next input phase).
 void setFocus(Button* button);

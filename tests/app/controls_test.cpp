@@ -110,6 +110,9 @@ TEST_F(ControlsTest, TheKeyboardReachesAndPressesEveryMainMenuButtonAndEscapeCom
 }
 
 TEST_F(ControlsTest, ThePadDrivesPicksUpAndGoesBack) {
+    // The first drive's controls note was seen already: the pad's first press is a pick-up here.
+    std::filesystem::create_directories(data());
+    std::ofstream(data() + "/prefs.json") << R"({"ControlsShown": 1})";
     const PlayRun r = run(
         "frames 2\npad A down\nframes 1\npad A up\nframes 3\nscene\n"  // A presses Start
         "pad RightTrigger 1\npad LeftX -0.7\nwait 2\nprint Canvas/DemoUI/Dashboard/Speed\n"
@@ -141,6 +144,31 @@ TEST_F(ControlsTest, ThePadDrivesPicksUpAndGoesBack) {
     const PlayRun back = run("frames 2\n" + tap("Tab", 2) + tap("Return") + "pad B down\nframes 1\npad B up\nframes 1\n"
                          "print Canvas/MainMenu\n");
     EXPECT_EQ(back.lastJson("print: Canvas/MainMenu ")["activeInHierarchy"], true);
+}
+
+TEST_F(ControlsTest, ThePadPausesAndTheSettingsOverThePauseMenuTakeEscapeFirst) {
+    std::filesystem::create_directories(data());
+    std::ofstream(data() + "/prefs.json") << R"({"ControlsShown": 1})";
+    const std::string padB = "pad B down\nframes 1\npad B up\nframes 1\n";
+    const PlayRun r = run("frames 2\npress Canvas/MainMenu/StartButton\nframes 3\n"
+                          "pad Start down\nframes 1\npad Start up\nframes 1\ntimescale\nfocus\n" +
+                          tap("Down", 2) + tap("Return") + "focus\n" + tap("Escape") + "timescale\nfocus\n" + padB +
+                          "timescale\nfocus\n");
+    ASSERT_EQ(r.status, 0);
+    const std::vector<std::string> expected{
+        "timescale: 0",
+        "focus: Canvas/PauseMenu/ResumeButton {\"caption\":\"Resume\"}",
+        "focus: Canvas/SettingsMenu/MusicDown {\"caption\":\"-\"}",
+        "timescale: 0",  // Escape left the settings, not the pause
+        "focus: Canvas/PauseMenu/ResumeButton {\"caption\":\"Resume\"}",
+        "timescale: 1",  // the pad's B resumes
+        "focus: none",
+    };
+    std::vector<std::string> shown;
+    for (const std::string& line : r.lines) {
+        if (line.rfind("timescale: ", 0) == 0 || line.rfind("focus: ", 0) == 0) shown.push_back(line);
+    }
+    EXPECT_EQ(shown, expected);
 }
 
 TEST_F(ControlsTest, SettingsAreKeptFromOneRunToTheNext) {

@@ -225,7 +225,10 @@ void navigateFocus(World& world) {
     }
     // A window keeps its own Escape (only an ignorable one closes on it).
     if (!window && world.keyDown(Key::Escape)) {
-        if (Button* target = escapeTarget(order)) target->press();
+        if (Button* target = escapeTarget(order)) {
+            state.escapeFrame = world.frameCount();
+            target->press();
+        }
     }
 }
 
@@ -243,6 +246,11 @@ namespace ve::focus {
 Button* focused() {
     auto* state = detail::World::current().findExtension<detail::FocusState>();
     return state ? state->focused.get() : nullptr;
+}
+
+bool escapeTaken() {
+    auto* state = detail::World::current().findExtension<detail::FocusState>();
+    return state && state->escapeFrame != 0 && state->escapeFrame == detail::World::current().frameCount();
 }
 
 void setFocus(Button* button) { detail::World::current().extension<detail::FocusState>().focused = Ref<Button>(button); }

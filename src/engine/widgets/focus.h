@@ -1,6 +1,7 @@
 #pragma once
 // The engine's side of platform/focus.h: the focus state of a world and its step in the input phase.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/focus.h"
@@ -30,6 +31,8 @@ struct FocusState {
     // Where the focus was on the screens when a window opened over them, to go back to.
     Ref<Button> beforeWindow;
     // The left stick's last direction on each axis (-1, 0 or 1): a push is one step, not one a frame.
+    // The frame in which Escape last pressed an EscapeTarget (0: never).
+    std::uint64_t escapeFrame = 0;
     int stickX = 0;
     int stickY = 0;
 };
