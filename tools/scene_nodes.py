@@ -92,6 +92,8 @@ PAPER_BUTTON = (0.86, 0.87, 0.9, 1)
 # values here so that the templates stay as they are until a change of their own moves them.
 PAPER_ACCENT = (0.2, 0.45, 0.85, 1)
 PAPER_DANGER = (0.82, 0.22, 0.2, 1)
+# Likewise the settings pages' ink, a little bluer than INK.
+SETTINGS_INK = (0.95, 0.96, 0.98, 1)
 
 
 def rgba(colour):
