@@ -1,5 +1,6 @@
 #include "game_setup.h"
 
+#include "autodrive.h"
 #include "gallery_commands.h"
 
 #include <cmath>
@@ -265,6 +266,7 @@ void addGameCommands(Runner& runner) {
     runner.addCommand("drive", commandDrive);
     runner.addCommand("hit", commandHit);
     addGalleryCommands(runner);
+    addAutodriveCommands(runner);
     installPackages();
     addServiceCommands(runner);
     runner.addPrintState(haltState);

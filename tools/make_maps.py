@@ -84,10 +84,11 @@ def click_sound():
             {"target": cref(sound_id), "operation": "play"})
 
 
-def button(name, target, operation, caption, rect=None, color=ACCENT, active=True, id=None, text_size=20):
+def button(name, target, operation, caption, rect=None, color=ACCENT, active=True, id=None, text_size=20,
+           button_id=None):
     sound, play = click_sound()
     components = [rect or stretch(), image(color), comp("ve::Button", {"onClick": [
-        play, {"target": cref(target), "operation": operation}]}), sound]
+        play, {"target": cref(target), "operation": operation}]}, id=button_id), sound]
     node = obj(name, components=components,
                children=[obj("Caption", components=[stretch(12, 0, 12, 0),
                                                     text(caption, size=text_size, align="MiddleCenter",
@@ -182,9 +183,9 @@ def hud(grid):
                                              "pickupBtn": ref("pickupBtn"), "fuelUpBtn": ref("fuelBtn")},
                                              id="actions")], children=[
             button("PickupButton", "actions", "OnPressPickup", "PICK UP", rect=at("top", (0, 0), (320, 76)),
-                   color=GO, active=False, id="pickupBtn", text_size=26),
+                   color=GO, active=False, id="pickupBtn", text_size=26, button_id="pickupButton"),
             button("FuelButton", "actions", "OnPressFuel", "FUEL UP  300/=", rect=at("bottom", (0, 0), (320, 76)),
-                   color=FUEL, active=False, id="fuelBtn", text_size=24),
+                   color=FUEL, active=False, id="fuelBtn", text_size=24, button_id="fuelButton"),
         ]),
         obj("DemoUI", id="demoUI", components=[stretch()], children=[
             obj("Dashboard", components=[at("bottom-left", (16, -16), (300, 120)), image(PANEL),
@@ -408,7 +409,7 @@ def scene(layout):
             "HaltsGO": ref("halts"),
             "ShedGO": ref("shed"),
         })]),
-        obj("Town", children=[obj("Roads", children=roads(grid)),
+        obj("Town", children=[obj("Roads", id="roads", children=roads(grid)),
                               obj("Buildings", children=buildings(grid, layout.get("squares", ()))),
                               obj("Walkways", children=walkways(grid, layout.get("squares", ())))]),
         obj("Halts", id="halts", children=halts),
@@ -435,6 +436,18 @@ def scene(layout):
             comp("AdButtonHandler", {"fuelAdBtn": cref("fuelAdBtn"), "damageAdBtn": cref("damageAdBtn")}),
             comp("AdHandler"),
         ]),
+        # Drives the bus with the player's controls once it is switched on (the runner's autodrive).
+        obj("Autopilot", components=[comp("Veltra::Autopilot", {
+            "roads": ref("roads"),
+            "halts": ref("halts"),
+            "shed": ref("shed"),
+            "actions": cref("actions"),
+            "pickupButton": cref("pickupButton"),
+            "fuelButton": cref("fuelButton"),
+            "fuelAdButton": cref("fuelAdBtn"),
+            "repairAdButton": cref("damageAdBtn"),
+            "sceneController": cref("sceneController"),
+        }, enabled=False)]),
         hud(grid),
     ]
     return {"objects": objects}

@@ -1,5 +1,6 @@
 #include "drive/drive_types.h"
 
+#include "drive/autopilot.h"
 #include "drive/map_scene_manager.h"
 #include "drive/quest_manager.h"
 #include "drive/quest_point.h"
@@ -18,6 +19,7 @@ void registerDriveTypes() {
     ve::types().add<SceneController>("SceneController");
     ve::types().add<AdButtonHandler>("AdButtonHandler");
     ve::types().add<AdHandler>("AdHandler");
+    ve::types().add<Autopilot>("Veltra::Autopilot");
 }
 
 }  // namespace Veltra
