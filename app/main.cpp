@@ -9,7 +9,7 @@
 
 #include "autodrive.h"
 #include "desktop/desktop.h"
-#include "engine/runner/engine_types.h"
+#include "engine/engine_types.h"
 #include "engine/runner/headless.h"
 #include "gallery_prompt.h"
 #include "game_setup.h"

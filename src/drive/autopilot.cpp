@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "drive/map_scene_manager.h"
-#include "drive/quest_manager.h"
+#include "drive/pick_up_btn_handler.h"
 #include "drive/scene_controller.h"
 #include "platform/log.h"
 #include "platform/navigation.h"
