@@ -373,6 +373,26 @@ def halt(index, position, yaw):
     return halt_node, spawn_points
 
 
+def lane_loop(corners):
+    """The traffic's loop on the right-hand lane of the roads through the given junctions (in
+    driving order), not down their middle where it would brush the vehicles going the other way."""
+    lane = ROAD_WIDTH / 4
+    points = []
+    n = len(corners)
+    for i, (x, y, z) in enumerate(corners):
+        px, _, pz = corners[i - 1]
+        nx, _, nz = corners[(i + 1) % n]
+        a = (x - px, z - pz)
+        b = (nx - x, nz - z)
+        a = (a[0] / math.hypot(*a), a[1] / math.hypot(*a))
+        b = (b[0] / math.hypot(*b), b[1] / math.hypot(*b))
+        # The right of a direction (dx, dz) is (dz, -dx); the lanes' lines meet at their mitre.
+        ra, rb = (a[1], -a[0]), (b[1], -b[0])
+        k = lane / (1 + ra[0] * rb[0] + ra[1] * rb[1])
+        points.append([round(x + (ra[0] + rb[0]) * k, 3), y, round(z + (ra[1] + rb[1]) * k, 3)])
+    return points
+
+
 def scene(layout):
     _clicks[0] = 0
     grid = layout["grid"]
@@ -381,7 +401,7 @@ def scene(layout):
         h, s = halt(i, pos, yaw)
         halts.append(h)
         spawn_holders.append(s)
-    waypoints = [obj(f"Waypoint{i + 1}", position=p) for i, p in enumerate(layout["traffic_loop"])]
+    waypoints = [obj(f"Waypoint{i + 1}", position=p) for i, p in enumerate(lane_loop(layout["traffic_loop"]))]
     wanderers, decorations = square_life(grid, layout.get("squares", ()), 6)
     objects = [
         obj("MapSceneManager", components=[comp("Veltra::MapSceneManager", {

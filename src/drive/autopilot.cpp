@@ -49,7 +49,7 @@ constexpr float kEdgingSpeed = 2.0f;
 constexpr float kClearance = 1.5f;
 constexpr float kSideMargin = 0.4f;
 constexpr float kPedestrianRadius = 0.4f;
-constexpr float kCarLookAheadSeconds = 0.6f;
+constexpr float kCarLookAheadSeconds = 1.5f;
 constexpr float kObstacleRange = 45.0f;
 // Below this turn (radians) a bend of the route needs no slowing.
 constexpr float kGentleBend = 0.15f;
@@ -194,7 +194,8 @@ void Autopilot::ChooseTarget() {
     const ve::Vec2 at = Flat(bus_->position());
     const ve::Vec2 heading = Flat(ve::Vec3(bus_->forward()));
     ve::SceneObject* best = nullptr;
-    float bestLength = std::numeric_limits<float>::infinity();
+    float bestLength = 0.0f;
+    float bestCost = std::numeric_limits<float>::infinity();
     bool bestOn = false;
     if (halts) {
         for (ve::SceneObject* halt : halts->children()) {
@@ -203,8 +204,9 @@ void Autopilot::ChooseTarget() {
             if (!route) continue;
             const bool on = halt->activeSelf();
             // A halt already switched on beats any that is not.
-            if ((on && !bestOn) || (on == bestOn && route->length < bestLength)) {
+            if ((on && !bestOn) || (on == bestOn && route->cost < bestCost)) {
                 best = halt;
+                bestCost = route->cost;
                 bestLength = route->length;
                 bestOn = on;
             }
@@ -295,6 +297,13 @@ float Autopilot::SpeedForCourse() const {
     return limit;
 }
 
+float Autopilot::Obstacle::DistanceTo(ve::Vec2 point) const {
+    const ve::Vec2 d = point - at;
+    const float side = std::max(std::abs(glm::dot(d, RightOf(forward))) - halfWidth, 0.0f);
+    const float along = std::max(std::abs(glm::dot(d, forward)) - halfLength, 0.0f);
+    return std::hypot(side, along);
+}
+
 void Autopilot::GatherObstacles(float dt) {
     obstacles_.clear();
     const ve::Vec2 at = Flat(bus_->position());
@@ -303,18 +312,25 @@ void Autopilot::GatherObstacles(float dt) {
         std::vector<Tracked> seen;
         for (ve::SceneObject* car : traffic_->cars()) {
             const ve::Vec2 p = Flat(car->position());
-            float radius = 1.0f;
-            if (const auto* box = car->getComponent<ve::BoxCollider>()) radius = box->size().x / 2;
-            if (near(p)) {
-                obstacles_.push_back({p, radius, false});
-                // Where it will be in a moment, from how it moved since the last frame.
-                for (const Tracked& t : cars_) {
-                    if (t.car.get() == car && dt > 0.0f) {
-                        obstacles_.push_back({p + (p - t.at) / dt * kCarLookAheadSeconds, radius, false});
-                        break;
-                    }
-                }
+            Obstacle box{p, Flat(ve::Vec3(car->forward())), 1.0f, 2.0f, false};
+            if (glm::length(box.forward) > 1e-4f) box.forward = glm::normalize(box.forward);
+            if (const auto* collider = car->getComponent<ve::BoxCollider>()) {
+                box.halfWidth = collider->size().x / 2;
+                box.halfLength = collider->size().z / 2;
             }
+            // The box it sweeps in the next moments, from how it moved since the last frame.
+            for (const Tracked& t : cars_) {
+                if (t.car.get() != car || dt <= 0.0f) continue;
+                const ve::Vec2 velocity = (p - t.at) / dt;
+                const float reach = glm::length(velocity) * kCarLookAheadSeconds;
+                if (reach > 1e-3f) {
+                    box.forward = glm::normalize(velocity);
+                    box.at = p + box.forward * (reach / 2);
+                    box.halfLength += reach / 2;
+                }
+                break;
+            }
+            if (near(p)) obstacles_.push_back(box);
             seen.push_back({car, p});
         }
         cars_ = std::move(seen);
@@ -330,7 +346,7 @@ void Autopilot::GatherObstacles(float dt) {
     for (const ve::ObjectRef& walker : walkers_) {
         if (!walker || !walker->activeInHierarchy()) continue;
         const ve::Vec2 p = Flat(walker->position());
-        if (near(p)) obstacles_.push_back({p, kPedestrianRadius, true});
+        if (near(p)) obstacles_.push_back({p, {0.0f, 1.0f}, kPedestrianRadius, kPedestrianRadius, true});
     }
 }
 
@@ -340,26 +356,25 @@ float Autopilot::SpeedForObstacles(float dt) {
     const float horizon = speed * speed / (2 * plannedBraking) + busHalfLength_ + 12.0f;
     float carAt = std::numeric_limits<float>::infinity();
     float walkerAt = std::numeric_limits<float>::infinity();
-    float walkerRadius = kPedestrianRadius;
-    float carRadius = 1.0f;
     for (float s = 0.0f; s <= horizon; s += 1.0f) {
         const ve::Vec2 q = PointAhead(s);
         for (const Obstacle& o : obstacles_) {
-            if (glm::length(q - o.at) >= busHalfWidth_ + o.radius + kSideMargin) continue;
-            if (o.pedestrian && s < walkerAt) walkerAt = s, walkerRadius = o.radius;
-            if (!o.pedestrian && s < carAt) carAt = s, carRadius = o.radius;
+            if (o.DistanceTo(q) >= busHalfWidth_ + kSideMargin) continue;
+            if (o.pedestrian) walkerAt = std::min(walkerAt, s);
+            else carAt = std::min(carAt, s);
         }
         if (std::isfinite(carAt) && std::isfinite(walkerAt)) break;
-        if (PointAhead(s) == PointAhead(s + 1.0f)) break;  // the end of the route
+        if (q == PointAhead(s + 1.0f)) break;  // the end of the route
     }
-    const auto stopBefore = [&](float at, float radius) {
-        const float gap = at - busHalfLength_ - radius - kClearance;
+    const auto stopBefore = [&](float at) {
+        const float gap = at - busHalfLength_ - kClearance;
         return std::sqrt(2 * plannedBraking * std::max(0.0f, gap));
     };
     float limit = std::numeric_limits<float>::infinity();
-    if (std::isfinite(carAt)) limit = stopBefore(carAt, carRadius);
+    // Already in a car's way, stopping would leave it there: it drives on and clears it instead.
+    if (std::isfinite(carAt) && carAt > busHalfLength_) limit = stopBefore(carAt);
     if (std::isfinite(walkerAt)) {
-        float forWalker = stopBefore(walkerAt, walkerRadius);
+        float forWalker = stopBefore(walkerAt);
         if (forWalker < 1.0f) pedestrianWait_ += dt;
         // Pedestrians step aside for a bus that edges on; waiting for ever would not move them.
         if (pedestrianWait_ > kPedestrianPatience) forWalker = std::max(forWalker, kEdgingSpeed);

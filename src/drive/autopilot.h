@@ -65,10 +65,14 @@ protected:
 
 private:
     enum class Phase { Choosing, Driving, Arrived, Dwelling, Recovering };
+    // Something to keep clear of, as a box in the ground plane.
     struct Obstacle {
         ve::Vec2 at{0.0f};
-        float radius = 0.0f;
+        ve::Vec2 forward{0.0f, 1.0f};
+        float halfWidth = 0.0f;
+        float halfLength = 0.0f;
         bool pedestrian = false;
+        float DistanceTo(ve::Vec2 point) const;
     };
     struct Tracked {
         ve::ObjectRef car;

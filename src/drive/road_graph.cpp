@@ -15,7 +15,7 @@ constexpr float kSamePoint = 0.5f;
 // Pieces closer to parallel than this (the sine of the angle between them) never meet.
 constexpr float kParallel = 0.2f;
 // Turning round on the road costs as much as this many metres of driving.
-constexpr float kTurnRound = 60.0f;
+constexpr float kTurnRound = 80.0f;
 // A turn across the other lane takes longer than one into the near lane.
 constexpr float kNearTurn = 4.0f;
 constexpr float kFarTurn = 8.0f;
@@ -255,6 +255,7 @@ std::optional<RoadGraph::Route> RoadGraph::Plan(ve::Vec2 from, ve::Vec2 heading,
     }
     route.points.push_back(LanePoint(goalEdge, goalAlong));
     for (std::size_t k = 1; k < route.points.size(); ++k) route.length += glm::length(route.points[k] - route.points[k - 1]);
+    route.cost = bestCost;
     return route;
 }
 

@@ -36,6 +36,8 @@ public:
         // From the start position along the lanes to the goal's lane point, corners included.
         std::vector<ve::Vec2> points;
         float length = 0.0f;
+        // The length with what turning costs added: what routes are compared by.
+        float cost = 0.0f;
     };
 
     // Junctions where two pieces' middle lines cross; the short stubs a piece reaches past its

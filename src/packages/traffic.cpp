@@ -32,6 +32,20 @@ void teleport(SceneObject& car, Vec3 position, Quat rotation) {
     car.setPositionAndRotation(position, rotation);
 }
 
+// How near ahead, and how far to either side of its way, the followed vehicle makes a car wait.
+constexpr float kWaitAhead = 6.5f;
+constexpr float kWaitSide = 2.4f;
+
+// The followed vehicle stands in the car's way, close ahead: the car waits rather than drive
+// into it (a kinematic car would shove it aside, however hard).
+bool inTheWay(const SceneObject& car, const SceneObject& vehicle) {
+    const Vec3 toVehicle = packages::flat(vehicle.position() - car.position());
+    const Vec3 forward = packages::flatForward(car);
+    const float ahead = glm::dot(toVehicle, forward);
+    const float side = glm::length(toVehicle - forward * ahead);
+    return ahead > 0.0f && ahead < kWaitAhead && side < kWaitSide;
+}
+
 }  // namespace
 
 void TrafficSystem::setFollowTarget(SceneObject* target) { target_ = target; }
@@ -96,6 +110,7 @@ SceneObject* TrafficSystem::spawnCar(const SceneObject& original, const std::vec
 
 void TrafficSystem::drive(Car& car, const std::vector<SceneObject*>& points, float dt) {
     SceneObject& o = *car.object;
+    if (const SceneObject* target = target_.get(); target && inTheWay(o, *target)) return;
     Vec3 position = o.position();
     float travel = std::max(0.0f, speed) * dt;
     std::size_t next = car.nextWaypoint % points.size();
