@@ -397,7 +397,8 @@ def scene(layout):
     _clicks[0] = 0
     grid = layout["grid"]
     halts, spawn_holders = [], []
-    for i, (pos, yaw) in enumerate(layout["halts"], start=1):
+    all_halts = layout["halts"] + layout.get("more_halts", [])
+    for i, (pos, yaw) in enumerate(all_halts, start=1):
         h, s = halt(i, pos, yaw)
         halts.append(h)
         spawn_holders.append(s)
@@ -434,7 +435,7 @@ def scene(layout):
                               obj("Walkways", children=walkways(grid, layout.get("squares", ())))]),
         obj("Halts", id="halts", children=halts),
         obj("HaltSpawnPoints", children=spawn_holders),
-        obj("Pedestrians", children=wanderers + walker_groups(layout["halts"], 3)),
+        obj("Pedestrians", children=wanderers + walker_groups(all_halts, 3)),
         obj("Decorations", children=decorations),
         obj("FuelShed", position=layout["shed"][0], rotation=[0, layout["shed"][1], 0], id="shed", tag="Shed",
             components=[comp("ShedPoint"), trigger([10, 4, 10])]),
@@ -484,6 +485,9 @@ LAYOUTS = {
         "stand": ([-86, 0, 75], 0),
         "traffic_loop": [[30, 0.5, -30], [30, 0.5, 30], [-30, 0.5, 30], [-30, 0.5, -30]],
         "squares": [5, 3],
+        # On the inner roads, so that a halt is never far: the pacing of the fares rests on it
+        # (scripts/pacing.sh). Clear of the junctions and the crossings.
+        "more_halts": [([34, 0, -15], 0), ([15, 0, 34], 270), ([-34, 0, 15], 180), ([-15, 0, -34], 90)],
     },
     "GreenHills": {
         "grid": [-120, -40, 40, 120],
@@ -494,6 +498,12 @@ LAYOUTS = {
         "stand": ([-116, 0, 95], 0),
         "traffic_loop": [[40, 0.5, -40], [40, 0.5, 40], [-40, 0.5, 40], [-40, 0.5, -40]],
         "squares": [5, 7],
+        # Round the outer road a halt every fifty metres or so, and a few on the inner roads: the
+        # pacing of the fares rests on it (scripts/pacing.sh).
+        "more_halts": [([-116, 0, 10], 0), ([-85, 0, 116], 90), ([15, 0, 116], 90), ([100, 0, 116], 90),
+                       ([116, 0, 85], 180), ([116, 0, -15], 180), ([116, 0, -100], 180),
+                       ([85, 0, -116], 270), ([-20, 0, -116], 270), ([-70, 0, -116], 270),
+                       ([44, 0, -20], 0), ([20, 0, 44], 270), ([-44, 0, 20], 180), ([-20, 0, -44], 90)],
     },
 }
 

@@ -17,8 +17,8 @@ namespace Veltra {
 
 namespace {
 
-// The speed its fuel plans assume, stops and corners included (metres per second).
-constexpr float kPlanningSpeed = 6.0f;
+// The speed its fuel plans assume, stops, corners and traffic included (metres per second).
+constexpr float kPlanningSpeed = 4.0f;
 // Fuel kept in hand beyond the way to the next halt and on to the shed (seconds).
 constexpr float kFuelReserve = 25.0f;
 // A route is followed through a point this far ahead of the bus, more at speed.
@@ -51,6 +51,10 @@ constexpr float kSideMargin = 0.4f;
 constexpr float kPedestrianRadius = 0.4f;
 constexpr float kCarLookAheadSeconds = 1.5f;
 constexpr float kObstacleRange = 45.0f;
+// A car this slow is standing; the traffic's cars stand for a vehicle this near ahead in their way.
+constexpr float kStandingCar = 0.5f;
+constexpr float kCarWaitsAhead = 7.0f;
+constexpr float kCarWaitsSide = 2.6f;
 // Below this turn (radians) a bend of the route needs no slowing.
 constexpr float kGentleBend = 0.15f;
 
@@ -183,10 +187,12 @@ bool Autopilot::FuelLowFor(float routeLength) const {
     const Player* player = manager ? manager->getPlayer() : nullptr;
     if (!player || player->GetCurrentPlayerMoney() < SceneController::kFuelPrice) return false;
     const float fuel = sceneController->FuelRemaining();
-    // A tank more than half full is never topped up, however far the halts lie.
-    if (fuel > sceneController->GetFullTankCapacity() / 2) return false;
-    const float onToShed = 1.4f * glm::length(Flat(target_->position()) - Flat(shed->position()));
-    return fuel < (routeLength + onToShed) / kPlanningSpeed + kFuelReserve;
+    // A tank three quarters full is never topped up, however far the halts lie.
+    if (fuel > 0.75f * sceneController->GetFullTankCapacity()) return false;
+    const auto onToShed = graph_.Plan(Flat(target_->position()), Flat(ve::Vec3(target_->forward())),
+                                      Flat(shed->position()));
+    const float onward = onToShed ? onToShed->length : 0.0f;
+    return fuel < (routeLength + onward) / kPlanningSpeed + kFuelReserve;
 }
 
 void Autopilot::ChooseTarget() {
@@ -297,6 +303,15 @@ float Autopilot::SpeedForCourse() const {
     return limit;
 }
 
+bool Autopilot::WaitedForBy(const ve::SceneObject& car) const {
+    const ve::Vec2 forward = Flat(ve::Vec3(car.forward()));
+    if (glm::length(forward) < 1e-4f) return false;
+    const ve::Vec2 toBus = Flat(bus_->position()) - Flat(car.position());
+    const ve::Vec2 heading = glm::normalize(forward);
+    const float ahead = glm::dot(toBus, heading);
+    return ahead > 0.0f && ahead < kCarWaitsAhead && std::abs(glm::dot(toBus, RightOf(heading))) < kCarWaitsSide;
+}
+
 float Autopilot::Obstacle::DistanceTo(ve::Vec2 point) const {
     const ve::Vec2 d = point - at;
     const float side = std::max(std::abs(glm::dot(d, RightOf(forward))) - halfWidth, 0.0f);
@@ -322,6 +337,9 @@ void Autopilot::GatherObstacles(float dt) {
             for (const Tracked& t : cars_) {
                 if (t.car.get() != car || dt <= 0.0f) continue;
                 const ve::Vec2 velocity = (p - t.at) / dt;
+                // A car standing behind the bus waits for it to move on; waiting for the car in
+                // turn would leave them both standing.
+                if (glm::length(velocity) < kStandingCar && WaitedForBy(*car)) box.halfLength = -1.0f;
                 const float reach = glm::length(velocity) * kCarLookAheadSeconds;
                 if (reach > 1e-3f) {
                     box.forward = glm::normalize(velocity);
@@ -330,7 +348,7 @@ void Autopilot::GatherObstacles(float dt) {
                 }
                 break;
             }
-            if (near(p)) obstacles_.push_back(box);
+            if (near(p) && box.halfLength >= 0.0f) obstacles_.push_back(box);
             seen.push_back({car, p});
         }
         cars_ = std::move(seen);

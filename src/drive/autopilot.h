@@ -91,6 +91,7 @@ private:
     float SpeedForCourse() const;
     float SpeedForObstacles(float dt);
     void GatherObstacles(float dt);
+    bool WaitedForBy(const ve::SceneObject& car) const;
     void Arrive(float dt);
     void Recover(float dt);
     void CountProgress(float dt);
