@@ -85,14 +85,14 @@ def click_sound():
 
 
 def button(name, target, operation, caption, rect=None, color=ACCENT, active=True, id=None, text_size=20,
-           button_id=None):
+           button_id=None, caption_id=None):
     sound, play = click_sound()
     components = [rect or stretch(), image(color), comp("ve::Button", {"onClick": [
         play, {"target": cref(target), "operation": operation}]}, id=button_id), sound]
     node = obj(name, components=components,
                children=[obj("Caption", components=[stretch(12, 0, 12, 0),
-                                                    text(caption, size=text_size, align="MiddleCenter",
-                                                         color=INK, bold=True)])])
+                                                    text(caption, id=caption_id, size=text_size,
+                                                         align="MiddleCenter", color=INK, bold=True)])])
     if not active:
         node["active"] = False
     if id:
@@ -205,6 +205,9 @@ def hud(grid):
         obj("Minimap", components=[at("top-right", (-16, 16), (240, 240)), comp("ve::Minimap", {
             "worldMin": [grid[0] - 20, 0, grid[0] - 20], "worldMax": [grid[-1] + 20, 0, grid[-1] + 20]},
             id="minimap")]),
+        # Hands the bus to the autopilot and back; its caption says which.
+        button("AutopilotButton", "autopilot", "Toggle", "Autopilot: off", rect=at("top-right", (-16, 264), (240, 44)),
+               color=PANEL, text_size=18, caption_id="autopilotCaption"),
         window_panel("StandReachedPanel", "Bus stand reached", id="standPanel", buttons=[
             button("BackButton", "back", "LoadManiMenu", "Back to the menu")]),
         save_problem(),
@@ -468,7 +471,8 @@ def scene(layout):
             "fuelAdButton": cref("fuelAdBtn"),
             "repairAdButton": cref("damageAdBtn"),
             "sceneController": cref("sceneController"),
-        }, enabled=False)]),
+            "stateText": cref("autopilotCaption"),
+        }, id="autopilot", enabled=False)]),
         hud(grid),
     ]
     return {"objects": objects}

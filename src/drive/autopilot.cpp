@@ -84,6 +84,7 @@ void Autopilot::onEnable() {
     progressMade_ = AchievementManager::progressMade.subscribe(this, &Autopilot::OnProgress);
     achievementWon_ = AchievementManager::achievementWon.subscribe(this, &Autopilot::OnWon);
     fuelUp_ = PickUpBtnHandler::fuelUpAction.subscribe(this, &Autopilot::OnFuelBought);
+    if (stateText) stateText->setText("Autopilot: on");
     phase_ = Phase::Choosing;
     target_ = nullptr;
     lastAt_.reset();
@@ -96,6 +97,7 @@ void Autopilot::onDisable() {
     progressMade_.reset();
     achievementWon_.reset();
     fuelUp_.reset();
+    if (stateText) stateText->setText("Autopilot: off");
     Release();
     target_ = nullptr;
     route_.clear();
@@ -602,6 +604,7 @@ void Autopilot::describe(ve::TypeBuilder<Autopilot>& t) {
         .field("fuelAdButton", &Autopilot::fuelAdButton)
         .field("repairAdButton", &Autopilot::repairAdButton)
         .field("sceneController", &Autopilot::sceneController)
+        .field("stateText", &Autopilot::stateText)
         .field("cruiseSpeed", &Autopilot::cruiseSpeed)
         .field("plannedBraking", &Autopilot::plannedBraking)
         .operation("TurnOn", &Autopilot::TurnOn)

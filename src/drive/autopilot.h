@@ -116,6 +116,7 @@ private:
     ve::Ref<ve::Button> fuelAdButton;    // on the empty-tank panel
     ve::Ref<ve::Button> repairAdButton;  // on the full-damage panel
     ve::Ref<SceneController> sceneController;
+    ve::Ref<ve::Text> stateText;  // says whether it drives
     float cruiseSpeed = 12.0f;     // metres per second on a straight road
     float plannedBraking = 3.5f;   // the deceleration it plans its stops with
 
