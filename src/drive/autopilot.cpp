@@ -58,6 +58,7 @@ constexpr float kCarWaitsSide = 2.6f;
 // Below this turn (radians) a bend of the route needs no slowing.
 constexpr float kGentleBend = 0.15f;
 
+// The turn from one direction to another in radians, positive to the right (as steering is).
 float signedAngle(ve::Vec2 from, ve::Vec2 to) {
     return std::atan2(from.x * to.y - from.y * to.x, glm::dot(from, to)) * -1.0f;
 }

@@ -42,7 +42,7 @@ int nodeAt(std::vector<ve::Vec2>& nodes, ve::Vec2 at) {
 std::vector<Cut> piecesCuts(const RoadPiece& piece, std::vector<Cut> junctions) {
     const ve::Vec2 start = piece.centre - piece.along * (piece.length / 2);
     std::vector<Cut> cuts = std::move(junctions);
-    std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.t < b.t; });
+    std::stable_sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.t < b.t; });
     const bool anyJunction = !cuts.empty();
     // An end within a road's width of the nearest junction is the overhang of a corner, not a road.
     const auto stub = [&](float distance) { return anyJunction && distance < piece.width; };
