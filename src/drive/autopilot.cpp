@@ -424,6 +424,10 @@ void Autopilot::Drive(float dt) {
             phase_ = Phase::Choosing;
             return;
         }
+    } else if (!roaming_ && target != shed.get() && !target->activeSelf()) {
+        // Switched off behind its back (the bus was put somewhere else): what is near now?
+        phase_ = Phase::Choosing;
+        return;
     }
     UpdateProgress();
     if (glm::length(Flat(bus_->position()) - PointAhead(0.0f)) > kOffRoute && !PlanTo(target)) {

@@ -32,6 +32,9 @@ void teleport(SceneObject& car, Vec3 position, Quat rotation) {
     car.setPositionAndRotation(position, rotation);
 }
 
+// The cosine of the largest turn a car makes as a kinematic move (about 10 degrees).
+constexpr float kSweptTurn = 0.985f;
+
 // How near ahead, and how far to either side of its way, the followed vehicle makes a car wait.
 constexpr float kWaitAhead = 6.5f;
 constexpr float kWaitSide = 2.4f;
@@ -134,7 +137,14 @@ void TrafficSystem::drive(Car& car, const std::vector<SceneObject*>& points, flo
     const bool turned = glm::length(packages::flat(heading)) > 1e-4f;
     if (body) {
         body->movePosition(position);
-        if (turned) body->moveRotation(packages::facing(heading));
+        // A corner is turned in one step. Swept as a kinematic move, the car's ends would move at
+        // hundreds of metres a second and fling whatever stands beside it; set, the turn only
+        // nudges a neighbour out of the way.
+        if (turned && glm::dot(packages::flatForward(o), packages::flat(heading)) < kSweptTurn) {
+            o.setRotation(packages::facing(heading));
+        } else if (turned) {
+            body->moveRotation(packages::facing(heading));
+        }
     } else {
         o.setPosition(position);
         if (turned) o.setRotation(packages::facing(heading));

@@ -175,25 +175,27 @@ TEST_P(AutopilotMapTest, TenMinutesWithoutSticking) {
     EXPECT_FALSE(logged("Autopilot:"));
 }
 
-// From points all over the roads, facing either way, it gets on to halts without sticking.
+// From points all over the roads (on the middle line, facing either way), it gets on to halts
+// without sticking.
 TEST_P(AutopilotMapTest, StartsAllOverTheRoadsGetOn) {
     test::runFor(world, 1.0);
     const RoadGraph& roads = autopilot->Roads();
     ASSERT_FALSE(roads.Empty());
-    std::mt19937 draw(3);
-    std::uniform_real_distribution<float> share(0.1f, 0.9f);
+    std::mt19937 draw(3);  // the engine's numbers are the game's; the test draws its own
+    const auto share = [&] { return 0.1f + 0.8f * static_cast<float>(draw() % 1000) / 1000.0f; };
     auto* body = bus->getComponent<ve::Rigidbody>();
     for (std::size_t k = 0; k < roads.StretchCount(); k += 2) {
-        auto [at, direction] = roads.PointOnStretch(k, share(draw));
+        auto [at, direction] = roads.PointOnStretch(k, share());
         if (draw() % 2) direction = -direction;
         bus->setPositionAndRotation({at.x, bus->position().y, at.y},
                                     ve::quatFromEuler({0.0f, glm::degrees(std::atan2(direction.x, direction.y)), 0.0f}));
         body->setVelocity(ve::Vec3(0.0f));
         autopilot->TurnOff();
         autopilot->TurnOn();
-        const int before = autopilot->Figures().stops;
+        const int before = autopilot->Figures().stops + autopilot->Figures().fuelBought;
         test::runFor(world, 60.0);
-        EXPECT_GT(autopilot->Figures().stops, before) << "from " << at.x << ", " << at.y;
+        // A stop, or a full tank first when it ran low on the way.
+        EXPECT_GT(autopilot->Figures().stops + autopilot->Figures().fuelBought, before) << "from " << at.x << ", " << at.y;
     }
     EXPECT_LE(autopilot->LongestStuck(), 10.0f);
     EXPECT_FALSE(logged("Autopilot:"));
