@@ -474,6 +474,9 @@ def scene(layout):
             "stateText": cref("autopilotCaption"),
         }, id="autopilot", enabled=False)]),
         hud(grid),
+        # The map's music and the bus's sounds (the clips are written by tools/make_sounds.py).
+        obj("Sounds", components=[comp("Veltra::SceneSounds", {"music": "Music/Map.wav"}),
+                                  comp("Veltra::BusSounds")]),
     ]
     return {"objects": objects}
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/audio.h"
+
 namespace veltra_desktop {
 
 namespace {
@@ -24,6 +26,8 @@ constexpr float kCaretWidth = 2.0f;
 constexpr double kCaretBlinkSeconds = 1.0;
 // Below this a text that does not fit its box is left to overflow: smaller would not be read.
 constexpr int kSmallestTextPixels = 10;
+// The pointer coming onto a button that can be pressed.
+constexpr std::string_view kHoverSound = "Sounds/Hover.wav";
 
 SDL_Color sdlColour(Rgba8 c) { return {c.r, c.g, c.b, c.a}; }
 
@@ -149,7 +153,13 @@ void Frontend::collectFrame(int width, int height) {
     look.held = held_;
     ui_ = collectInterface(roots, look);
     shown_ = Shown{width, height, camera_, shapes_, ui_.draws};
-    if (sounds_) sounds_->update(roots);
+    hoverSound(look.hovered);
+}
+
+void Frontend::hoverSound(const ve::Ref<ve::Button>& under) {
+    if (under.get() == hovered_.get()) return;
+    hovered_ = under;
+    if (const ve::Button* button = under.get(); button && button->interactable()) ve::audio::play(kHoverSound);
 }
 
 void Frontend::drawMap() {

@@ -2,6 +2,7 @@
 
 #include "drive/ad_handler.h"
 #include "drive/autopilot.h"
+#include "drive/bus_sounds.h"
 #include "drive/map_scene_manager.h"
 #include "drive/pick_up_btn_handler.h"
 #include "drive/quest_manager.h"
@@ -23,6 +24,7 @@ void registerDriveTypes() {
     ve::types().add<AdButtonHandler>("AdButtonHandler");
     ve::types().add<AdHandler>("AdHandler");
     ve::types().add<Autopilot>("Veltra::Autopilot");
+    ve::types().add<BusSounds>("Veltra::BusSounds");
 }
 
 }  // namespace Veltra
