@@ -492,9 +492,10 @@ LAYOUTS = {
         "stand": ([-86, 0, 75], 0),
         "traffic_loop": [[30, 0.5, -30], [30, 0.5, 30], [-30, 0.5, 30], [-30, 0.5, -30]],
         "squares": [5, 3],
-        # On the inner roads, so that a halt is never far: the pacing of the fares rests on it
-        # (scripts/pacing.sh). Clear of the junctions and the crossings.
-        "more_halts": [([34, 0, -15], 0), ([15, 0, 34], 270), ([-34, 0, 15], 180), ([-15, 0, -34], 90)],
+        # On the inner roads and between the outer road's halts, so that a halt is never far: the
+        # pacing of the fares rests on it (scripts/pacing.sh). Clear of the junctions and crossings.
+        "more_halts": [([34, 0, -15], 0), ([15, 0, 34], 270), ([-34, 0, 15], 180), ([-15, 0, -34], 90),
+                       ([-86, 0, 15], 0), ([15, 0, 86], 90), ([86, 0, -15], 180), ([-15, 0, -86], 270)],
     },
     "GreenHills": {
         "grid": [-120, -40, 40, 120],
