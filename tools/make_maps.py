@@ -524,7 +524,7 @@ def scene(layout):
         obj("Decorations", children=decorations),
         obj("FuelShed", position=layout["shed"][0], rotation=[0, layout["shed"][1], 0], id="shed", tag="Shed",
             components=[comp("ShedPoint"), trigger([10, 4, 10])]),
-        obj("BusStand", position=layout["stand"][0], rotation=[0, layout["stand"][1], 0], tag="Stand",
+        obj("BusStand", position=layout["stand"][0], rotation=[0, layout["stand"][1], 0], tag="Stand", id="stand",
             components=[comp("Veltra::StandChecker"), trigger([10, 4, 12])]),
         obj("Traffic", components=[comp("ve::TrafficSystem", {
             "carTemplates": [{"template": "Traffic/Hatchback"}, {"template": "Traffic/Van"}],
@@ -547,6 +547,7 @@ def scene(layout):
             "roads": ref("roads"),
             "halts": ref("halts"),
             "shed": ref("shed"),
+            "avoid": [ref("stand")],
             "actions": cref("actions"),
             "pickupButton": cref("pickupButton"),
             "fuelButton": cref("fuelButton"),

@@ -55,6 +55,9 @@ constexpr float kObstacleRange = 45.0f;
 constexpr float kStandingCar = 0.5f;
 constexpr float kCarWaitsAhead = 7.0f;
 constexpr float kCarWaitsSide = 2.6f;
+// A lane passing this near a place to avoid costs this many metres more.
+constexpr float kAvoidRadius = 5.0f;
+constexpr float kAvoidCost = 300.0f;
 // Below this turn (radians) a bend of the route needs no slowing.
 constexpr float kGentleBend = 0.15f;
 
@@ -130,6 +133,9 @@ void Autopilot::BuildRoads() {
     std::vector<RoadPiece> pieces;
     if (roads) collectRoads(*roads, pieces);
     graph_ = RoadGraph::Build(pieces);
+    for (const ve::ObjectRef& place : avoid) {
+        if (place) graph_.AvoidNear(Flat(place->position()), kAvoidRadius, kAvoidCost);
+    }
     if (graph_.Empty()) ve::log::warning("Autopilot: the map has no roads to drive on");
 }
 
@@ -603,6 +609,7 @@ void Autopilot::describe(ve::TypeBuilder<Autopilot>& t) {
     t.field("roads", &Autopilot::roads)
         .field("halts", &Autopilot::halts)
         .field("shed", &Autopilot::shed)
+        .field("avoid", &Autopilot::avoid)
         .field("actions", &Autopilot::actions)
         .field("pickupButton", &Autopilot::pickupButton)
         .field("fuelButton", &Autopilot::fuelButton)

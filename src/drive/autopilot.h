@@ -110,6 +110,7 @@ private:
     ve::ObjectRef roads;   // its descendants tagged "Road" are the road pieces
     ve::ObjectRef halts;   // its children are the halts
     ve::ObjectRef shed;    // the fuel shed
+    std::vector<ve::ObjectRef> avoid;  // places it drives round when it can (the bus stand's panel ends the run)
     ve::Ref<PickUpBtnHandler> actions;
     ve::Ref<ve::Button> pickupButton;
     ve::Ref<ve::Button> fuelButton;

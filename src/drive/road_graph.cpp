@@ -205,7 +205,8 @@ std::optional<RoadGraph::Route> RoadGraph::Plan(ve::Vec2 from, ve::Vec2 heading,
     using Entry = std::pair<float, int>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
     for (const Option& option : options) {
-        const float c = headingCost(option.edge) + (edges_[option.edge].length - option.along);
+        const float c = headingCost(option.edge) + (edges_[option.edge].length - option.along) +
+                        edges_[option.edge].extraCost;
         if (c < cost[option.edge]) {
             cost[option.edge] = c;
             startOf[option.edge] = option.edge;
@@ -218,7 +219,7 @@ std::optional<RoadGraph::Route> RoadGraph::Plan(ve::Vec2 from, ve::Vec2 heading,
         open.pop();
         if (c > cost[e]) continue;
         for (int next : leaving_[edges_[e].to]) {
-            const float through = c + TurnCost(e, next) + edges_[next].length;
+            const float through = c + TurnCost(e, next) + edges_[next].length + edges_[next].extraCost;
             if (through < cost[next]) {
                 cost[next] = through;
                 previous[next] = e;
@@ -257,6 +258,15 @@ std::optional<RoadGraph::Route> RoadGraph::Plan(ve::Vec2 from, ve::Vec2 heading,
     for (std::size_t k = 1; k < route.points.size(); ++k) route.length += glm::length(route.points[k] - route.points[k - 1]);
     route.cost = bestCost;
     return route;
+}
+
+void RoadGraph::AvoidNear(ve::Vec2 point, float radius, float cost) {
+    for (std::size_t e = 0; e < edges_.size(); ++e) {
+        Edge& edge = edges_[e];
+        const ve::Vec2 start = LanePoint(static_cast<int>(e), 0.0f);
+        const float along = std::clamp(glm::dot(point - start, edge.direction), 0.0f, edge.length);
+        if (glm::length(point - (start + edge.direction * along)) < radius) edge.extraCost += cost;
+    }
 }
 
 std::pair<ve::Vec2, ve::Vec2> RoadGraph::PointOnStretch(std::size_t stretch, float t) const {

@@ -54,6 +54,10 @@ public:
     // route turns only where going on would be longer still.
     std::optional<Route> Plan(ve::Vec2 from, ve::Vec2 heading, ve::Vec2 goal) const;
 
+    // Driving past `point` closer than `radius` (a place that ends the run, say) costs as much as
+    // `cost` metres more: routes go round it when the way round is shorter than that.
+    void AvoidNear(ve::Vec2 point, float radius, float cost);
+
     // A point on the middle line of stretch `stretch` (taken modulo the count) at share `t` of
     // its length, and the stretch's direction: a start point for sweeps over the roads.
     std::pair<ve::Vec2, ve::Vec2> PointOnStretch(std::size_t stretch, float t) const;
@@ -65,6 +69,7 @@ private:
         float length = 0.0f;
         float laneOffset = 0.0f;
         ve::Vec2 direction{0.0f};
+        float extraCost = 0.0f;  // on top of the length, for what it passes
     };
     // Where a point lies on the network: the nearest stretch (its forward edge) and how far along.
     struct Placement {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -93,6 +94,31 @@ TEST(RoadGraphTest, AGoalBehindIsReachedOnItsOwnLane) {
     EXPECT_GT(lastLeg(*behind).y, 0.99f);
     EXPECT_GT(behind->length, 40.0f);
     EXPECT_GT(behind->cost, behind->length);
+}
+
+float nearestApproach(const RoadGraph::Route& route, ve::Vec2 point) {
+    float nearest = 1e9f;
+    for (std::size_t k = 0; k + 1 < route.points.size(); ++k) {
+        const ve::Vec2 a = route.points[k];
+        const ve::Vec2 ab = route.points[k + 1] - a;
+        const float t = std::clamp(glm::dot(point - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+        nearest = std::min(nearest, glm::length(point - (a + ab * t)));
+    }
+    return nearest;
+}
+
+// A place to avoid on the lane ahead (the bus stand, whose panel ends the run) is driven round.
+TEST(RoadGraphTest, APlaceToAvoidIsDrivenRound) {
+    RoadGraph graph = RoadGraph::Build(town());
+    const ve::Vec2 stand{4.0f, -10.0f};
+    const auto straight = graph.Plan({3.0f, -30.0f}, {0.0f, 1.0f}, {4.0f, 30.0f});
+    ASSERT_TRUE(straight);
+    EXPECT_LT(nearestApproach(*straight, stand), 2.0f);
+    graph.AvoidNear(stand, 5.0f, 1000.0f);
+    const auto round = graph.Plan({3.0f, -30.0f}, {0.0f, 1.0f}, {4.0f, 30.0f});
+    ASSERT_TRUE(round);
+    EXPECT_GT(nearestApproach(*round, stand), 5.0f);
+    EXPECT_GT(lastLeg(*round).y, 0.99f);
 }
 
 TEST(RoadGraphTest, NoRouteToARoadThatJoinsNoOther) {
