@@ -73,7 +73,9 @@ ve::Vec3 worldScale(const ve::SceneObject& object) {
 
 void collectRoads(const ve::SceneObject& holder, std::vector<RoadPiece>& out) {
     for (const ve::SceneObject* child : holder.children()) {
-        if (child->compareTag("Road")) out.push_back(RoadPieceFromBox(child->position(), child->rotation(), worldScale(*child)));
+        if (child->compareTag("Road")) {
+            out.push_back(RoadPieceFromBox(child->position(), child->rotation(), worldScale(*child)));
+        }
         collectRoads(*child, out);
     }
 }
@@ -251,7 +253,9 @@ bool Autopilot::PlanTo(ve::SceneObject* target) {
     }
     route_ = route->points;
     routeAt_.assign(route_.size(), 0.0f);
-    for (std::size_t k = 1; k < route_.size(); ++k) routeAt_[k] = routeAt_[k - 1] + glm::length(route_[k] - route_[k - 1]);
+    for (std::size_t k = 1; k < route_.size(); ++k) {
+        routeAt_[k] = routeAt_[k - 1] + glm::length(route_[k] - route_[k - 1]);
+    }
     segment_ = 0;
     progress_ = 0.0f;
     bestLeft_ = routeAt_.back();
@@ -367,7 +371,9 @@ void Autopilot::GatherObstacles(float dt) {
         walkersAge_ = 0.0f;
         walkers_.clear();
         for (ve::SceneObject* root : ve::scenes::roots()) {
-            for (ve::NavMeshAgent* agent : root->getComponentsInChildren<ve::NavMeshAgent>()) walkers_.emplace_back(&agent->object());
+            for (ve::NavMeshAgent* agent : root->getComponentsInChildren<ve::NavMeshAgent>()) {
+                walkers_.emplace_back(&agent->object());
+            }
         }
     }
     for (const ve::ObjectRef& walker : walkers_) {
@@ -422,8 +428,8 @@ void Autopilot::Drive(float dt) {
     if (roaming_ && retargetIn_ <= 0.0f) {
         retargetIn_ = 1.0f;
         // A halt switched on nearer by: worth more than one still waiting to be.
-        const bool otherOn = halts && std::any_of(halts->children().begin(), halts->children().end(),
-                                                  [&](const ve::SceneObject* h) { return h != target && h->activeSelf() && !Served(h); });
+        const auto freshAndOn = [&](const ve::SceneObject* h) { return h != target && h->activeSelf() && !Served(h); };
+        const bool otherOn = halts && std::any_of(halts->children().begin(), halts->children().end(), freshAndOn);
         if (target->activeSelf() && !otherOn) {
             roaming_ = false;
         } else if (otherOn) {
@@ -455,7 +461,8 @@ void Autopilot::Drive(float dt) {
     CountProgress(dt);
     // Backing off helps when something solid is in the way, not while it waits for traffic.
     const bool waiting = forObstacles < 1.0f && forObstacles < forCourse;
-    if (stuck_ >= recoverAt_ + (waiting ? kStuckBeforeReversing : 0.0f) && speed < 0.5f) {
+    const float reverseAt = recoverAt_ + (waiting ? kStuckBeforeReversing : 0.0f);
+    if (phase_ == Phase::Driving && stuck_ >= reverseAt && speed < 0.5f) {
         const ve::Vec2 toward = PointAhead(lookAhead) - Flat(bus_->position());
         const float side = signedAngle(Flat(ve::Vec3(bus_->forward())), toward);
         // Reversing with the wheel turned away from where it wants to go swings the nose toward it.
@@ -483,8 +490,8 @@ void Autopilot::CountProgress(float dt) {
         stuckReported_ = true;
         const ve::Vec3 p = bus_->position();
         ve::log::warning("Autopilot: no way on for " + std::to_string(static_cast<int>(kStuckReport)) + " s at (" +
-                         std::to_string(static_cast<int>(std::lround(p.x))) + ", " +
-                         std::to_string(static_cast<int>(std::lround(p.z))) + ") on the way to " + Describe(target_.get()));
+                         std::to_string(std::lround(p.x)) + ", " + std::to_string(std::lround(p.z)) +
+                         ") on the way to " + Describe(target_.get()));
     }
     if (stuck_ >= kStuckGiveUp && target_) {
         // Somewhere else may be within reach; this one is tried again once it has been switched off.

@@ -107,7 +107,9 @@ RoadGraph RoadGraph::Build(const std::vector<RoadPiece>& pieces) {
         }
     }
     graph.leaving_.assign(graph.nodes_.size(), {});
-    for (std::size_t e = 0; e < graph.edges_.size(); ++e) graph.leaving_[graph.edges_[e].from].push_back(static_cast<int>(e));
+    for (std::size_t e = 0; e < graph.edges_.size(); ++e) {
+        graph.leaving_[graph.edges_[e].from].push_back(static_cast<int>(e));
+    }
     return graph;
 }
 
@@ -255,7 +257,9 @@ std::optional<RoadGraph::Route> RoadGraph::Plan(ve::Vec2 from, ve::Vec2 heading,
         for (std::size_t k = 0; k + 1 < bestEdges.size(); ++k) AddCorner(route.points, bestEdges[k], bestEdges[k + 1]);
     }
     route.points.push_back(LanePoint(goalEdge, goalAlong));
-    for (std::size_t k = 1; k < route.points.size(); ++k) route.length += glm::length(route.points[k] - route.points[k - 1]);
+    for (std::size_t k = 1; k < route.points.size(); ++k) {
+        route.length += glm::length(route.points[k] - route.points[k - 1]);
+    }
     route.cost = bestCost;
     return route;
 }

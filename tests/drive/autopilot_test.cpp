@@ -213,15 +213,16 @@ TEST_P(AutopilotMapTest, StartsAllOverTheRoadsGetOn) {
     for (std::size_t k = 0; k < roads.StretchCount(); k += 2) {
         auto [at, direction] = roads.PointOnStretch(k, share());
         if (draw() % 2) direction = -direction;
-        bus->setPositionAndRotation({at.x, bus->position().y, at.y},
-                                    ve::quatFromEuler({0.0f, glm::degrees(std::atan2(direction.x, direction.y)), 0.0f}));
+        const float yaw = glm::degrees(std::atan2(direction.x, direction.y));
+        bus->setPositionAndRotation({at.x, bus->position().y, at.y}, ve::quatFromEuler({0.0f, yaw, 0.0f}));
         body->setVelocity(ve::Vec3(0.0f));
         autopilot->TurnOff();
         autopilot->TurnOn();
         const int before = autopilot->Figures().stops + autopilot->Figures().fuelBought;
         test::runFor(world, 60.0);
         // A stop, or a full tank first when it ran low on the way.
-        EXPECT_GT(autopilot->Figures().stops + autopilot->Figures().fuelBought, before) << "from " << at.x << ", " << at.y;
+        EXPECT_GT(autopilot->Figures().stops + autopilot->Figures().fuelBought, before)
+            << "from " << at.x << ", " << at.y;
     }
     EXPECT_LE(autopilot->LongestStuck(), 10.0f);
     EXPECT_FALSE(logged("Autopilot:"));
