@@ -2,6 +2,7 @@
 
 #include "autodrive.h"
 #include "gallery_commands.h"
+#include "input_commands.h"
 
 #include <cmath>
 #include <string>
@@ -267,6 +268,7 @@ void addGameCommands(Runner& runner) {
     runner.addCommand("hit", commandHit);
     addGalleryCommands(runner);
     addAutodriveCommands(runner);
+    addInputCommands(runner);
     installPackages();
     addServiceCommands(runner);
     runner.addPrintState(haltState);

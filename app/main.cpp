@@ -107,5 +107,6 @@ int main(int argc, char** argv) {
     }
     if (headless) return ve::runner::runHeadless(options, veltra_app::addGameCommands);
     window.askForPicturePath = veltra_app::askForPicturePath;
+    window.keepWindowSize = true;
     return veltra_desktop::runDesktop(options, veltra_app::addGameCommands, window);
 }
