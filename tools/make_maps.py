@@ -301,9 +301,11 @@ def hud(grid):
         obj("Minimap", components=[at("top-right", (-16, 16), (240, 240)), comp("ve::Minimap", {
             "worldMin": [grid[0] - 20, 0, grid[0] - 20], "worldMax": [grid[-1] + 20, 0, grid[-1] + 20]},
             id="minimap")]),
-        # Hands the bus to the autopilot and back; its caption says which.
-        button("AutopilotButton", "autopilot", "Toggle", "Autopilot: off", rect=at("top-right", (-16, 264), (240, 44)),
-               color=PANEL, text_size=18, caption_id="autopilotCaption"),
+        # Hands the bus to the autopilot and back; its caption says which. A click, not a key: the
+        # keyboard focus stays with the map's windows.
+        skip_focus(button("AutopilotButton", "autopilot", "Toggle", "Autopilot: off",
+                          rect=at("top-right", (-16, 264), (240, 44)), color=PANEL, text_size=18,
+                          caption_id="autopilotCaption")),
         hud_guidance(),
         window_panel("StandReachedPanel", "Bus stand reached", id="standPanel", buttons=[
             escape_target(button("BackButton", "back", "LoadManiMenu", "Back to the menu"))]),
