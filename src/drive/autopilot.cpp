@@ -9,6 +9,7 @@
 #include "drive/scene_controller.h"
 #include "platform/log.h"
 #include "platform/navigation.h"
+#include "platform/object_tags.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -73,7 +74,7 @@ ve::Vec3 worldScale(const ve::SceneObject& object) {
 
 void collectRoads(const ve::SceneObject& holder, std::vector<RoadPiece>& out) {
     for (const ve::SceneObject* child : holder.children()) {
-        if (child->compareTag("Road")) {
+        if (child->compareTag(ve::tags::kRoad)) {
             out.push_back(RoadPieceFromBox(child->position(), child->rotation(), worldScale(*child)));
         }
         collectRoads(*child, out);
