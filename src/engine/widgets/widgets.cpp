@@ -51,10 +51,13 @@ void registerWidgetTypes() {
     types().add<AudioListener>("ve::AudioListener");
     // How objects look belongs with how the interface looks: both are read by the front end only.
     types().add<Renderer>("ve::Renderer");
+    types().add<Look>("ve::Look");
     registerLayoutTypes();
 }
 
 void Renderer::describe(TypeBuilder<Renderer>& t) { t.field("materials", &Renderer::materials_); }
+
+void Look::describe(TypeBuilder<Look>& t) { t.field("art", &Look::art_).field("colors", &Look::colors_); }
 
 // ---- Text ----
 
