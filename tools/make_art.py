@@ -66,68 +66,77 @@ def svg(w, h, groups):
 
 def bus(w, l, scheme):
     """A bus from above: rounded body, dark windscreen band across the front (over any picture, so
-    the front reads at a glance), side windows, roof units, lamps and the brake lights."""
-    inset = 1.0  # wheels and mirrors stand out of the body by this much
+    the front reads at a glance), rows of side windows, roof units, lamps and the brake lights."""
+    inset = 1.4  # wheels and mirrors stand out of the body by this much
     bx, bw = inset, w - 2 * inset
     front, rear = 0.4, l - 0.3
     bl = rear - front
     corner = scheme.get("corner", 2.2)
-    under = [rect(0, front + bl * 0.16, w, 4.2, TYRE, rx=1), rect(0, rear - bl * 0.22, w, 4.2, TYRE, rx=1)]
+    band = scheme.get("band", 5.6)
+    glass = 2.2  # the side windows' width seen from above
+    wheel = 4.6
+    axles = [front + bl * 0.2, rear - bl * 0.2 - wheel]
     if scheme.get("tag_axle"):
-        under.append(rect(0, rear - bl * 0.22 - 5, w, 4.2, TYRE, rx=1))
+        axles.append(axles[-1] - wheel - 0.8)
+    under = [rect(0.2, y, w - 0.4, wheel, TYRE, rx=1.2) for y in axles]
     body = [rect(bx, front, bw, bl, "#ffffff", rx=corner),
             # The sides fall away from the roof: a darker rim reads as height.
-            rect(bx, front, bw, bl, "none", rx=corner,
-                 extra=' stroke="#b8b8b8" stroke-width="0.8"')]
-    band = scheme.get("band", 4.4)
-    livery = [rect(bx + 0.8, front + band + 0.6, bw - 1.6, bl - band - 2.6, "#ffffff")]
-    sticker = [rect(bx + 1.4, front + bl * 0.38, bw - 2.8, bl * 0.34, "#ffffff")]
+            rect(bx, front, bw, bl, "none", rx=corner, extra=' stroke="#a8a8a8" stroke-width="1"')]
+    roof_x, roof_w = bx + glass + 0.9, bw - 2 * (glass + 0.9)
+    livery = [rect(roof_x, front + band + 1.2, roof_w, bl - band - 3.6, "#ffffff")]
+    sticker = [rect(roof_x + 0.8, front + bl * 0.4, roof_w - 1.6, bl * 0.3, "#ffffff")]
     detail = [
         # The windscreen wraps the front corners.
         path(f"M{f(bx)} {f(front + corner)} Q{f(bx)} {f(front)} {f(bx + corner)} {f(front)} "
              f"H{f(bx + bw - corner)} Q{f(bx + bw)} {f(front)} {f(bx + bw)} {f(front + corner)} "
              f"V{f(front + band)} H{f(bx)} Z", GLASS),
-        rect(bx + 0.6, front + band - 0.5, bw - 1.2, 0.35, GLASS_EDGE),
-        # Side windows: a glass strip along each side behind the windscreen.
-        rect(bx, front + band + 0.8, 0.7, bl - band - 4.5, GLASS),
-        rect(bx + bw - 0.7, front + band + 0.8, 0.7, bl - band - 4.5, GLASS),
+        rect(bx + 1.0, front + band - 0.9, bw - 2.0, 0.5, GLASS_EDGE),
         # Rear window.
-        rect(bx + 1.6, rear - 1.4, bw - 3.2, 0.9, GLASS, rx=0.3),
-        # Mirrors.
-        rect(0.1, front + 1.2, inset + 0.2, 0.8, TYRE, rx=0.3),
-        rect(w - inset - 0.3, front + 1.2, inset + 0.2, 0.8, TYRE, rx=0.3),
+        rect(bx + 2.0, rear - 1.8, bw - 4.0, 1.2, GLASS, rx=0.4),
+        # Mirrors, out in front of the cab.
+        rect(0, front + 1.0, inset + 0.4, 1.2, TYRE, rx=0.4),
+        rect(w - inset - 0.4, front + 1.0, inset + 0.4, 1.2, TYRE, rx=0.4),
         # Headlamps and tail lamps.
-        rect(bx + 0.5, front - 0.3, 2.6, 0.7, LAMP, rx=0.3),
-        rect(bx + bw - 3.1, front - 0.3, 2.6, 0.7, LAMP, rx=0.3),
-        rect(bx + 0.4, rear - 0.5, 2.2, 0.7, TAIL, rx=0.3),
-        rect(bx + bw - 2.6, rear - 0.5, 2.2, 0.7, TAIL, rx=0.3),
+        rect(bx + 0.6, front - 0.35, 3.4, 1.0, LAMP, rx=0.4),
+        rect(bx + bw - 4.0, front - 0.35, 3.4, 1.0, LAMP, rx=0.4),
+        rect(bx + 0.5, rear - 0.6, 2.8, 0.9, TAIL, rx=0.4),
+        rect(bx + bw - 3.3, rear - 0.6, 2.8, 0.9, TAIL, rx=0.4),
     ]
-    # Scheme stripes along the sides, in the vehicle's own accent.
+    # Side windows in panes behind the windscreen, and the vehicle's own accent between them and
+    # the roof.
     accent = scheme["accent"]
-    detail += [rect(bx + 0.7, front + band + 0.8, 0.5, bl - band - 4.5, accent),
-               rect(bx + bw - 1.2, front + band + 0.8, 0.5, bl - band - 4.5, accent)]
+    top, bottom = front + band + 0.9, rear - 3.2
+    pane = scheme.get("pane", 6.0)
+    y = top
+    while y + 1.5 < bottom:
+        h = min(pane - 0.8, bottom - y)
+        detail.append(rect(bx + 0.3, y, glass, h, GLASS, rx=0.3))
+        detail.append(rect(bx + bw - 0.3 - glass, y, glass, h, GLASS, rx=0.3))
+        y += pane
+    detail += [rect(bx + glass + 0.4, top, 0.6, bottom - top, accent),
+               rect(bx + bw - glass - 1.0, top, 0.6, bottom - top, accent)]
     # Roof units: air conditioning boxes with a grille, and hatches.
     for y, h in scheme["units"]:
         uy = front + bl * y
         uh = bl * h
-        detail.append(rect(bx + 2.2, uy, bw - 4.4, uh, ROOF_UNIT, rx=0.6,
-                           extra=f' stroke="{ROOF_UNIT_EDGE}" stroke-width="0.3"'))
+        detail.append(rect(roof_x + 0.6, uy, roof_w - 1.2, uh, ROOF_UNIT, rx=0.8,
+                           extra=f' stroke="{ROOF_UNIT_EDGE}" stroke-width="0.35"'))
         for k in range(1, 4):
             gy = uy + uh * k / 4
-            detail.append(rect(bx + 3.2, gy - 0.1, bw - 6.4, 0.2, ROOF_UNIT_EDGE))
+            detail.append(rect(roof_x + 1.6, gy - 0.12, roof_w - 3.2, 0.24, ROOF_UNIT_EDGE))
     for y in scheme.get("hatches", ()):
-        detail.append(rect(bx + bw / 2 - 2, front + bl * y, 4, 2.6, "none", rx=0.3,
-                           extra=f' stroke="{GLASS_EDGE}" stroke-width="0.35"'))
+        detail.append(rect(bx + bw / 2 - 2.2, front + bl * y, 4.4, 3, "none", rx=0.4,
+                           extra=f' stroke="{GLASS_EDGE}" stroke-width="0.45"'))
     if scheme.get("upper_deck"):
         # A double-decker: the upper deck's front windows behind the cab's windscreen.
-        detail.append(rect(bx + 0.9, front + band + 1.2, bw - 1.8, 2.2, GLASS, rx=0.8))
+        detail.append(rect(bx + 1.2, front + band + 1.2, bw - 2.4, 2.6, GLASS, rx=0.9))
     if scheme.get("joint"):
         jy = front + bl * scheme["joint"]
-        detail.append(rect(bx, jy, bw, 1.6, "#2b2f36"))
+        detail.append(rect(bx - 0.2, jy, bw + 0.4, 2.0, "#2b2f36"))
         for k in range(5):
-            detail.append(rect(bx, jy + 0.15 + k * 0.3, bw, 0.1, "#50565f"))
-    brake = [rect(bx + 0.1, rear - 0.9, 3.0, 1.2, BRAKE, rx=0.4),
-             rect(bx + bw - 3.1, rear - 0.9, 3.0, 1.2, BRAKE, rx=0.4)]
+            detail.append(rect(bx - 0.2, jy + 0.2 + k * 0.38, bw + 0.4, 0.14, "#50565f"))
+    brake = [rect(bx + 0.2, rear - 1.2, 3.6, 1.6, BRAKE, rx=0.5),
+             rect(bx + bw - 3.8, rear - 1.2, 3.6, 1.6, BRAKE, rx=0.5)]
     return svg(w, l, [group("under", under), group("body", body), group("livery", livery),
                       group("sticker", sticker), group("detail", detail), group("brake", brake)])
 

@@ -56,10 +56,14 @@ void Brush::picture(SDL_Texture* texture, const ve::Vec2 corners[4], ve::Rgba8 t
                     float v1) {
     if (!texture) return;
     flush();
-    const SDL_Vertex vertices[4] = {vertex(corners[0], tint, u0, v1), vertex(corners[1], tint, u1, v1),
-                                    vertex(corners[2], tint, u1, v0), vertex(corners[3], tint, u0, v0)};
-    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
+    // Four triangles round the middle rather than two: SDL's software renderer takes two triangles
+    // that make an upright rectangle for a plain copy and then ignores how the picture is turned.
+    const ve::Vec2 middle = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
+    const SDL_Vertex vertices[5] = {vertex(corners[0], tint, u0, v1), vertex(corners[1], tint, u1, v1),
+                                    vertex(corners[2], tint, u1, v0), vertex(corners[3], tint, u0, v0),
+                                    vertex(middle, tint, (u0 + u1) * 0.5f, (v0 + v1) * 0.5f)};
+    static constexpr int kIndices[12] = {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0};
+    SDL_RenderGeometry(renderer_, texture, vertices, 5, kIndices, 12);
 }
 
 void Brush::flush() {

@@ -25,8 +25,8 @@ struct FollowTarget {
 class FollowCamera {
 public:
     // World units the shorter side of the view spans standing still, and at the top speed.
-    static constexpr float kNearSpan = 46.0f;
-    static constexpr float kFarSpan = 84.0f;
+    static constexpr float kNearSpan = 40.0f;
+    static constexpr float kFarSpan = 78.0f;
     // How far ahead the view looks at most, and in how many seconds of travel it gets there.
     static constexpr float kMaxLead = 16.0f;
     static constexpr float kLeadSeconds = 1.1f;

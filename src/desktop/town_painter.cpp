@@ -157,6 +157,7 @@ struct Town {
     std::vector<Art> scenery;   // a look without a collider, drawn under the people
     std::vector<Art> canopies;  // trees: drawn over everything on the ground
     std::vector<Art> vehicles;  // traffic and buses, drawn last
+    std::vector<Art> plainVehicles;  // ones without a drawing of their own
     std::vector<const ve::SceneObject*> people;
     std::vector<const ve::SceneObject*> decorations;
     std::vector<Rgba8> roofColours;
@@ -204,6 +205,8 @@ void collect(const ve::SceneObject& object, Town& town) {
             Art art{&object, look, flatBox(object)};
             (look->art().front().find("nature/") != std::string::npos ? town.canopies : town.scenery).push_back(art);
         }
+    } else if (solid && (tag == "Vehicle" || tag == "Traffic")) {
+        town.plainVehicles.push_back({&object, nullptr, colliderBox(*solid)});
     } else if (solid && tag == "Building") {
         const Box box = colliderBox(*solid);
         if (std::min(box.halfWidth, box.halfDepth) < 1.6f) {
@@ -635,6 +638,20 @@ bool braking(const ve::SceneObject& object) {
     return controller->brakeInput() > 0.05f || (std::abs(speed) > 0.3f && throttle * speed < 0.0f);
 }
 
+// A vehicle with no drawing of its own still shows its paint, any pictures on its roof, and a
+// windscreen band across its front over them, so which way it faces reads at a glance.
+void paintPlainVehicle(Pen& pen, const Art& item, Rgba8 paint, SDL_Texture* livery, SDL_Texture* sticker, bool isBraking) {
+    const Box& b = item.box;
+    pen.box(b, shade(paint, 0.7f));
+    pen.box(b.grown(-std::min(b.halfWidth, b.halfDepth) * 0.08f), paint);
+    pen.picture(livery, b.part(0.1f, 0.17f, 0.9f, 0.94f), {255, 255, 255, 255});
+    pen.picture(sticker, b.part(0.22f, 0.4f, 0.78f, 0.72f), {255, 255, 255, 255});
+    pen.box(b.part(0.05f, 0.02f, 0.95f, 0.15f), look::kWindscreen);
+    const Rgba8 rear = isBraking ? look::kBrakeLight : shade(look::kBrakeLight, 0.55f);
+    pen.box(b.part(0.06f, 0.95f, 0.3f, 0.99f), rear);
+    pen.box(b.part(0.7f, 0.95f, 0.94f, 0.99f), rear);
+}
+
 }  // namespace
 
 // ---- DriveEffects ----
@@ -877,6 +894,14 @@ void TownPainter::paint(const std::vector<ve::SceneObject*>& roots, const Camera
         ++it;
     }
     for (const Art& item : town.vehicles) drawArt(item, braking(*item.object));
+    for (const Art& item : town.plainVehicles) {
+        std::shared_ptr<ve::Texture> livery;
+        std::shared_ptr<ve::Texture> sticker;
+        Rgba8 paint = item.object->compareTag("Traffic") ? palette::kTraffic : palette::kVehicle;
+        if (item.object->getComponent<ve::Renderer>()) paint = paintOfRenderer(*item.object, &livery, &sticker);
+        paintPlainVehicle(pen, item, paint, livery && !livery->empty() ? uploaded(livery) : nullptr,
+                          sticker && !sticker->empty() ? uploaded(sticker) : nullptr, braking(*item.object));
+    }
     if (effects) {
         for (const DriveEffects::Puff& puff : effects->puffs()) {
             const float t = puff.age / DriveEffects::kPuffSeconds;

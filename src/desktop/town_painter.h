@@ -33,6 +33,8 @@ inline constexpr ve::Rgba8 kStandBay{80, 200, 110, 255};
 inline constexpr ve::Rgba8 kWall{112, 108, 100, 255};
 inline constexpr ve::Rgba8 kDust{214, 204, 184, 255};
 inline constexpr ve::Rgba8 kFlash{255, 236, 220, 255};
+inline constexpr ve::Rgba8 kWindscreen{34, 49, 63, 255};
+inline constexpr ve::Rgba8 kBrakeLight{255, 59, 47, 255};
 }  // namespace look
 
 // The hits and the braking of the player's bus, as effects that play out over a few frames.
