@@ -8,7 +8,7 @@
 #include "platform/files.h"
 #include "platform/image.h"
 #include "platform/resources.h"
-#include "sdk/gallery.h"
+#include "packages/gallery.h"
 
 namespace veltra_app {
 
@@ -30,8 +30,8 @@ std::string describeImage(const ve::Texture& image) {
 ve::Result<void> commandPick(Runner&, const Runner::Args& args) {
     if (args.size() != 1) return ve::makeError("usage: pick FILE | pick cancel");
     if (!ve::gallery::isPicking()) return ve::makeError("no gallery pick is open");
-    if (args[0] == "cancel") return ve::sdk::gallery::answer(std::nullopt);
-    return ve::sdk::gallery::answer(args[0]);
+    if (args[0] == "cancel") return ve::packages::gallery::answer(std::nullopt);
+    return ve::packages::gallery::answer(args[0]);
 }
 
 // permission Granted|Denied|ShouldAsk: what the next gallery request returns.
@@ -40,7 +40,7 @@ ve::Result<void> commandPermission(Runner&, const Runner::Args& args) {
     if (args.size() == 1) {
         for (Permission p : {Permission::Granted, Permission::Denied, Permission::ShouldAsk}) {
             if (args[0] == ve::gallery::permissionName(p)) {
-                ve::sdk::gallery::setNextPermission(p);
+                ve::packages::gallery::setNextPermission(p);
                 return {};
             }
         }

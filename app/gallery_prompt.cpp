@@ -4,7 +4,7 @@
 #include "gallery_prompt.h"
 
 #include "platform/log.h"
-#include "sdk/gallery.h"
+#include "packages/gallery.h"
 #include "ui/modal_window.h"
 
 namespace veltra_app {
@@ -13,7 +13,7 @@ void askForPicturePath() {
     auto window = InputModalWindow::Create(false);
     if (!window) {
         ve::log::error("No window to ask for a picture: " + window.error().message);
-        (void)ve::sdk::gallery::answer(std::nullopt);
+        (void)ve::packages::gallery::answer(std::nullopt);
         return;
     }
     auto shown = (*window)
@@ -22,19 +22,19 @@ void askForPicturePath() {
                      ->SetInputField(
                          [](std::string path) {
                              if (!ve::gallery::isPicking()) return;
-                             (void)ve::sdk::gallery::answer(path.empty() ? std::nullopt
+                             (void)ve::packages::gallery::answer(path.empty() ? std::nullopt
                                                                          : std::optional<std::string>(path));
                          },
                          "", "/home/me/Pictures/bus.jpg")
                      ->AddButton("Cancel",
                                  [] {
-                                     if (ve::gallery::isPicking()) (void)ve::sdk::gallery::answer(std::nullopt);
+                                     if (ve::gallery::isPicking()) (void)ve::packages::gallery::answer(std::nullopt);
                                  },
                                  ModalButtonType::Normal)
                      ->Show();
     if (!shown) {
         ve::log::error("No window to ask for a picture: " + shown.error().message);
-        (void)ve::sdk::gallery::answer(std::nullopt);
+        (void)ve::packages::gallery::answer(std::nullopt);
     }
 }
 

@@ -21,7 +21,7 @@
 #include "platform/text.h"
 #include "platform/traffic.h"
 #include "platform/vehicle.h"
-#include "sdk/ground.h"
+#include "packages/ground.h"
 #include "service_commands.h"
 #include "world/pedestrians.h"
 #include "world/state_machine.h"
@@ -146,7 +146,7 @@ ve::Result<void> commandTeleport(Runner& runner, const Runner::Args& args) {
         return ve::makeError("cannot teleport to " + args[0] + ": " + inRange.error().message);
     }
     (*vehicle)->setPositionAndRotation({to.x, (*vehicle)->position().y, to.z},
-                                       ve::sdk::facing(ve::sdk::flatForward(**target)));
+                                       ve::packages::facing(ve::packages::flatForward(**target)));
     if (auto* body = (*vehicle)->getComponent<ve::Rigidbody>()) {
         body->setVelocity(ve::Vec3(0.0f));
         body->setAngularVelocity(0.0f);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "desktop/desktop.h"
-#include "engine/runner/engine_types.h"
+#include "engine/engine_types.h"
 #include "engine/runner/headless.h"
 #include "gallery_prompt.h"
 #include "game_setup.h"

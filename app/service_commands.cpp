@@ -10,9 +10,9 @@
 #include "platform/push.h"
 #include "platform/review.h"
 #include "platform/threads.h"
-#include "sdk/ad_network.h"
-#include "sdk/push_service.h"
-#include "sdk/review_service.h"
+#include "packages/ad_network.h"
+#include "packages/push_service.h"
+#include "packages/review_service.h"
 #include "services/google_admob_controller.h"
 
 namespace veltra_app {
@@ -25,8 +25,8 @@ std::string compact(const nlohmann::ordered_json& value) {
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-ve::Result<ve::sdk::SimulatedAdNetwork*> adNetwork() {
-    auto* network = ve::sdk::SimulatedAdNetwork::installed();
+ve::Result<ve::packages::SimulatedAdNetwork*> adNetwork() {
+    auto* network = ve::packages::SimulatedAdNetwork::installed();
     if (!network) return ve::makeError("the simulated ad network is not installed");
     return network;
 }
@@ -59,7 +59,7 @@ ve::Result<void> adsFinish(const std::string& how) {
     auto network = adNetwork();
     if (!network) return network.error();
     auto finished =
-        (*network)->finish(how == "reward" ? ve::sdk::AdEnding::Reward : ve::sdk::AdEnding::Skip);
+        (*network)->finish(how == "reward" ? ve::packages::AdEnding::Reward : ve::packages::AdEnding::Skip);
     if (!finished) return ve::makeError("ads finish: " + finished.error().message);
     return {};
 }
@@ -71,7 +71,7 @@ ve::Result<void> commandAds(Runner& runner, const Runner::Args& args) {
     if (args.size() == 2 && args[0] == "trace") return adsTrace(runner, args[1]);
     if (args.size() == 2 && args[0] == "finish") return adsFinish(args[1]);
     if (args.size() == 1) {
-        if (auto fill = ve::sdk::adFillFromName(args[0])) {
+        if (auto fill = ve::packages::adFillFromName(args[0])) {
             auto network = adNetwork();
             if (!network) return network.error();
             (*network)->setFill(*fill);
@@ -83,7 +83,7 @@ ve::Result<void> commandAds(Runner& runner, const Runner::Args& args) {
 
 // review ok|error|never, review state
 ve::Result<void> commandReview(Runner& runner, const Runner::Args& args) {
-    auto* service = ve::sdk::SimulatedReviewService::installed();
+    auto* service = ve::packages::SimulatedReviewService::installed();
     if (!service) return ve::makeError("the simulated review service is not installed");
     if (args.size() == 1 && args[0] == "state") {
         ve::threads::waitForWorkers();
@@ -91,7 +91,7 @@ ve::Result<void> commandReview(Runner& runner, const Runner::Args& args) {
         return {};
     }
     if (args.size() == 1) {
-        if (auto outcome = ve::sdk::reviewOutcomeFromName(args[0])) {
+        if (auto outcome = ve::packages::reviewOutcomeFromName(args[0])) {
             service->setOutcome(*outcome);
             return {};
         }
@@ -102,7 +102,7 @@ ve::Result<void> commandReview(Runner& runner, const Runner::Args& args) {
 // push: the push service's state as compact JSON.
 ve::Result<void> commandPush(Runner& runner, const Runner::Args& args) {
     if (!args.empty()) return ve::makeError("usage: push");
-    auto* service = ve::sdk::SimulatedPushService::installed();
+    auto* service = ve::packages::SimulatedPushService::installed();
     if (!service) return ve::makeError("the simulated push service is not installed");
     ve::threads::waitForWorkers();
     runner.print("push: " + compact(service->state()));
@@ -126,9 +126,9 @@ ve::Result<void> commandApp(Runner& runner, const Runner::Args& args) {
 }  // namespace
 
 void installPackages() {
-    ve::ads::install(std::make_shared<ve::sdk::SimulatedAdNetwork>());
-    ve::review::install(std::make_shared<ve::sdk::SimulatedReviewService>());
-    ve::push::install(std::make_shared<ve::sdk::SimulatedPushService>());
+    ve::ads::install(std::make_shared<ve::packages::SimulatedAdNetwork>());
+    ve::review::install(std::make_shared<ve::packages::SimulatedReviewService>());
+    ve::push::install(std::make_shared<ve::packages::SimulatedPushService>());
 }
 
 void addServiceCommands(Runner& runner) {

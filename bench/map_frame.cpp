@@ -18,7 +18,7 @@
 #include "drive/map_scene_manager.h"
 #include "drive/quest_manager.h"
 #include "engine/content/content.h"
-#include "engine/runner/engine_types.h"
+#include "engine/engine_types.h"
 #include "engine/world.h"
 #include "platform/files.h"
 #include "platform/log.h"

@@ -13,7 +13,7 @@
 #include "core/player.h"
 #include "engine/content/content.h"
 #include "engine/navigation/nav_mesh.h"
-#include "engine/runner/engine_types.h"
+#include "engine/engine_types.h"
 #include "engine/world.h"
 #include "platform/files.h"
 #include "platform/log.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/runner/engine_types.h"
+#include "engine/engine_types.h"
 #include "game_types.h"
 #include "platform/files.h"
 #include "platform/log.h"

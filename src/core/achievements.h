@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/player.h"
+#include "core/profile_keeper.h"
 #include "platform/events.h"
 #include "platform/json.h"
 #include "platform/object.h"
@@ -65,15 +66,6 @@ struct AchievementProgress {
 
     friend bool operator==(const AchievementProgress&, const AchievementProgress&) = default;
     VE_JSON_RECORD(AchievementProgress, PassengersCarried, FaresEarned, SecondsDriven, MoneySpent)
-};
-
-// Whoever owns the scene's copy of the profile: the achievements change it through its owner, who
-// saves it once and shows what changed.
-class ProfileKeeper {
-public:
-    virtual ~ProfileKeeper() = default;
-    virtual Player* KeptProfile() = 0;
-    virtual void KeptProfileChanged() = 0;
 };
 
 // One line of the achievements screen.

@@ -8,8 +8,8 @@
 #include <fmt/format.h>
 
 #include "desktop/frontend.h"
-#include "sdk/ad_network.h"
-#include "sdk/review_service.h"
+#include "packages/ad_network.h"
+#include "packages/review_service.h"
 
 namespace veltra_desktop {
 
@@ -75,7 +75,7 @@ constexpr SDL_Color kBand{255, 196, 64, 255};
 
 void AdCard::update(double unscaledDeltaTime) {
     std::optional<Shown> now;
-    if (auto* network = ve::sdk::SimulatedAdNetwork::installed()) {
+    if (auto* network = ve::packages::SimulatedAdNetwork::installed()) {
         if (auto on = network->onScreen()) {
             Shown ad;
             ad.format = on->format;
@@ -85,7 +85,7 @@ void AdCard::update(double unscaledDeltaTime) {
         }
     }
     if (!now) {
-        auto* store = ve::sdk::SimulatedReviewService::installed();
+        auto* store = ve::packages::SimulatedReviewService::installed();
         if (store && store->dialogOpen()) {
             Shown dialog;
             dialog.kind = Shown::Kind::Review;
@@ -155,14 +155,14 @@ bool AdCard::click(ve::Vec2 at, int width, int height) {
     const Layout l = layoutFor(width, height);
     if (shown_->kind == Shown::Kind::Review) {
         if (inside(l.close, at) || inside(l.submit, at)) {
-            if (auto* store = ve::sdk::SimulatedReviewService::installed()) (void)store->closeDialog();
+            if (auto* store = ve::packages::SimulatedReviewService::installed()) (void)store->closeDialog();
         }
         return true;
     }
     if (shown_->ending || !inside(l.close, at)) return true;
-    if (auto* network = ve::sdk::SimulatedAdNetwork::installed()) {
+    if (auto* network = ve::packages::SimulatedAdNetwork::installed()) {
         const bool earned = shown_->rewarded && shown_->remaining <= 0.0;
-        if (network->finish(earned ? ve::sdk::AdEnding::Reward : ve::sdk::AdEnding::Skip)) shown_->ending = true;
+        if (network->finish(earned ? ve::packages::AdEnding::Reward : ve::packages::AdEnding::Skip)) shown_->ending = true;
     }
     return true;
 }

@@ -10,8 +10,8 @@
 
 #include "desktop/frontend.h"
 #include "desktop/recorder.h"
-#include "sdk/ad_network.h"
-#include "sdk/review_service.h"
+#include "packages/ad_network.h"
+#include "packages/review_service.h"
 #include "desktop/gallery_window.h"
 #include "engine/content/content.h"
 #include "engine/content/store.h"
@@ -92,8 +92,8 @@ bool showsOnAScreen(const char* driver) {
 // In a window the player ends an ad on its card and closes the store's rating dialog, instead of
 // the simulated services ending them at once.
 void holdForThePlayer() {
-    if (auto* ads = ve::sdk::SimulatedAdNetwork::installed()) ads->setFill(ve::sdk::AdFill::Hold);
-    if (auto* store = ve::sdk::SimulatedReviewService::installed()) store->setHoldDialogs(true);
+    if (auto* ads = ve::packages::SimulatedAdNetwork::installed()) ads->setFill(ve::packages::AdFill::Hold);
+    if (auto* store = ve::packages::SimulatedReviewService::installed()) store->setHoldDialogs(true);
 }
 
 struct Window {

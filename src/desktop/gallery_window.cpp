@@ -14,7 +14,7 @@
 #include "desktop/recorder.h"
 #include "platform/gallery.h"
 #include "platform/log.h"
-#include "sdk/gallery.h"
+#include "packages/gallery.h"
 
 extern char** environ;
 
@@ -62,11 +62,11 @@ pid_t startWithPipe(const std::vector<std::string>& command, int& readEnd) {
 }  // namespace
 
 WindowGallery::WindowGallery(std::function<void()> prompt) : prompt_(std::move(prompt)) {
-    ve::sdk::gallery::onOpened([this] { opened(); });
+    ve::packages::gallery::onOpened([this] { opened(); });
 }
 
 WindowGallery::~WindowGallery() {
-    ve::sdk::gallery::onOpened(nullptr);
+    ve::packages::gallery::onOpened(nullptr);
     if (chooser_ > 0) {
         ::kill(chooser_, SIGTERM);
         ::waitpid(chooser_, nullptr, 0);
@@ -112,7 +112,7 @@ bool WindowGallery::handleEvent(const SDL_Event& event) {
 
 void WindowGallery::answer(std::optional<std::string> path) {
     if (recorder_) recorder_->command(path ? "pick " + scriptToken(*path) : std::string("pick cancel"));
-    (void)ve::sdk::gallery::answer(std::move(path));
+    (void)ve::packages::gallery::answer(std::move(path));
 }
 
 void WindowGallery::poll() {

@@ -1,9 +1,12 @@
 #include "drive/drive_types.h"
 
+#include "drive/ad_handler.h"
 #include "drive/map_scene_manager.h"
+#include "drive/pick_up_btn_handler.h"
 #include "drive/quest_manager.h"
 #include "drive/quest_point.h"
 #include "drive/scene_controller.h"
+#include "drive/shed_point.h"
 
 namespace Veltra {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/achievements.h"
+#include "core/profile_keeper.h"
 #include "core/catalogue.h"
 #include "core/player.h"
 #include "platform/minimap.h"

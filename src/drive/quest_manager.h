@@ -11,35 +11,6 @@
 
 namespace Veltra {
 class MapSceneManager;
-
-// Shows the pickup button in a halt and the fuel button in the shed, and turns their presses
-// into the events that carry the halt or shed the vehicle is in.
-class PickUpBtnHandler : public ve::Component {
-public:
-    static inline ve::Event<ve::SceneObject*> pickupAction;
-    static inline ve::Event<ve::SceneObject*> fuelUpAction;
-
-    void OnPressPickup();
-    void OnPressFuel();
-    ve::SceneObject* CurrentPoint() const { return currPoint.get(); }
-
-    static void describe(ve::TypeBuilder<PickUpBtnHandler>& t);
-
-protected:
-    void onEnable() override;
-    void onDisable() override;
-
-private:
-    void TriggerPointReached(ve::SceneObject* point);
-    void TriggerPointLeft(ve::SceneObject* point);
-    void ShedPointReached(ve::SceneObject* point);
-    void ShedPointLeft(ve::SceneObject* point);
-
-    ve::ObjectRef pickupBtn;
-    ve::ObjectRef fuelUpBtn;
-    ve::ObjectRef currPoint;
-};
-
 }  // namespace Veltra
 
 class QuestManager : public ve::Component {
@@ -69,15 +40,4 @@ private:
     ve::ObjectRef HaltsGO;
     ve::ObjectRef ShedGO;
     int PassengerCount = 0;
-};
-
-// The fuel shed's trigger volume.
-class ShedPoint : public ve::Component {
-public:
-    static inline ve::Event<ve::SceneObject*> shedReached;
-    static inline ve::Event<ve::SceneObject*> shedLeft;
-
-protected:
-    void onTriggerEnter(ve::Collider& other) override;
-    void onTriggerExit(ve::Collider& other) override;
 };

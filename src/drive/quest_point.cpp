@@ -1,7 +1,7 @@
 #include "drive/quest_point.h"
 
 #include "drive/map_scene_manager.h"
-#include "drive/quest_manager.h"
+#include "drive/pick_up_btn_handler.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
 

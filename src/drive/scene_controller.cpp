@@ -4,7 +4,7 @@
 
 #include "core/player.h"
 #include "drive/map_scene_manager.h"
-#include "drive/quest_manager.h"
+#include "drive/pick_up_btn_handler.h"
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "services/google_admob_controller.h"
@@ -193,33 +193,4 @@ void AdButtonHandler::describe(ve::TypeBuilder<AdButtonHandler>& t) {
         .operation("FuelOnClick", &AdButtonHandler::FuelOnClick)
         .operation("DamageOnClick", &AdButtonHandler::DamageOnClick)
         .operation("SceneLoader", &AdButtonHandler::SceneLoader);
-}
-
-// ---- AdHandler ----
-
-std::string AdHandler::ForwardedMessage(std::string_view condition, std::string_view stackTrace) {
-    // Only a final line break goes; a trace that ends otherwise keeps its last character.
-    if (stackTrace.ends_with('\n')) {
-        stackTrace.remove_suffix(1);
-        if (stackTrace.ends_with('\r')) stackTrace.remove_suffix(1);
-    }
-    std::string message(condition);
-    message += '\n';
-    message += stackTrace;
-    return message;
-}
-
-void AdHandler::start() {
-    ve::log::messageLogged().add(this, &AdHandler::LogForwarder);
-    forwarding = true;
-}
-
-void AdHandler::onDestroy() {
-    if (forwarding) ve::log::messageLogged().remove(this, &AdHandler::LogForwarder);
-    forwarding = false;
-}
-
-void AdHandler::LogForwarder(std::string_view condition, std::string_view stackTrace, ve::LogKind logType) {
-    if (logType != ve::LogKind::Exception) return;
-    ve::log::message(ForwardedMessage(condition, stackTrace));
 }

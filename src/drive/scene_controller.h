@@ -4,7 +4,6 @@
 // of an advertisement refills or repairs.
 
 #include <string>
-#include <string_view>
 
 #include "platform/events.h"
 #include "platform/log.h"
@@ -75,21 +74,4 @@ private:
 
     ve::Ref<ve::Button> fuelAdBtn;
     ve::Ref<ve::Button> damageAdBtn;
-};
-
-// Passes exception reports of the log on as plain messages, with their stack trace.
-class AdHandler : public ve::Component {
-public:
-    // The plain message an exception report becomes: its text, a line break, and the trace
-    // without its own final line break.
-    static std::string ForwardedMessage(std::string_view condition, std::string_view stackTrace);
-
-protected:
-    void start() override;
-    void onDestroy() override;
-
-private:
-    void LogForwarder(std::string_view condition, std::string_view stackTrace, ve::LogKind logType);
-
-    bool forwarding = false;
 };

@@ -4,12 +4,10 @@
 #include <string>
 
 #include "core/livery_files.h"
-#include "menu/menu_windows.h"
+#include "menu/main_menu_helpers.h"
 #include "platform/log.h"
 
 namespace Veltra {
-
-namespace {
 
 void setShown(const ve::ObjectRef& object, bool shown) {
     if (object) object->setActive(shown);
@@ -39,6 +37,8 @@ bool ownsMap(const Player& player, int id) {
     const auto& owned = player.GetPlayerMapList();
     return std::any_of(owned.begin(), owned.end(), [id](const Map& m) { return m.GetMapId() == id; });
 }
+
+namespace {
 
 void fillFromChildren(std::vector<ve::ObjectRef>& list, const ve::SceneObject* parent) {
     list.clear();
@@ -180,51 +180,6 @@ void MainMenuHandler::showMoney() {
     if (const Player* profile = player()) setText(moneyText, MenuMoney(profile->GetCurrentPlayerMoney()));
 }
 
-void MainMenuHandler::shopUpdateUI() {
-    const Player* profile = player();
-    const VehicleData* entry = GetCurrantVehicleGO();
-    if (!profile || !entry) return;
-    const Vehicle* owned = ownedVehicle(*profile, entry->GetVehicleId());
-    const Vehicle shown = owned ? *owned : entry->GetVehicleObject();
-    setShown(SelectBtn, owned != nullptr);
-    setShown(BuyBtn, owned == nullptr);
-    setText(shopVehCost, shown.GetVehicleName());
-    // A vehicle needs more money than its price; an owned one has nothing left to pay.
-    showPrice(shopVehName, shown.GetVehicleCost(),
-              owned || profile->GetCurrentPlayerMoney() > shown.GetVehicleCost());
-    setRating(shopEngineSlider, shown.GetVehicleEngine());
-    setRating(shopBrakeSlider, shown.GetVehicleBrakes());
-    setRating(shopHandlingSlider, shown.GetVehicleHandling());
-    showMoney();
-}
-
-void MainMenuHandler::mapUpdateUI() {
-    const Player* profile = player();
-    const MapData* entry = mapAt(currentMapindex);
-    if (!profile || !entry) return;
-    setText(mapCost, entry->GetMapName());
-    const bool owned = ownsMap(*profile, entry->GetMapId());
-    showPrice(mapName, entry->GetMapCost(), owned || profile->GetCurrentPlayerMoney() >= entry->GetMapCost());
-    setCaption(mapBuyOrSelectBtn, owned ? "Select" : "Buy");
-    showMoney();
-}
-
-void MainMenuHandler::garageUpdateUI() {
-    Player* profile = player();
-    if (!profile) return;
-    if (const Vehicle* veh = profile->GetCurrantVehicleData()) {
-        const int price = veh->GetVehicleUpdateCost();
-        const bool affordable = profile->GetCurrentPlayerMoney() >= price;
-        showPrice(engineText, price, affordable);
-        showPrice(brakesText, price, affordable);
-        showPrice(handlingText, price, affordable);
-        setRating(garageEngineSlider, veh->GetVehicleEngine());
-        setRating(garageBrakeSlider, veh->GetVehicleBrakes());
-        setRating(garageHandlingSlider, veh->GetVehicleHandling());
-    }
-    showMoney();
-}
-
 // ---- Paging: changes only what is shown, never the profile ----
 
 namespace {
@@ -254,198 +209,6 @@ void MainMenuHandler::OnShopNextClicked() { pageVehicles(1); }
 void MainMenuHandler::OnShopPrevClicked() { pageVehicles(-1); }
 void MainMenuHandler::OnMapNextClicked() { pageMaps(1); }
 void MainMenuHandler::OnMapPrevClicked() { pageMaps(-1); }
-
-// ---- Shop ----
-
-void MainMenuHandler::OnShopBuyClicked() {
-    Player* profile = player();
-    VehicleData* entry = GetCurrantVehicleGO();
-    if (!profile || !entry || !menuSceneManager) return;
-    if (ownedVehicle(*profile, entry->GetVehicleId())) {
-        OnShopSelectClicked();
-        return;
-    }
-    if (entry->GetVehicleCost() < 0) {
-        ve::log::error("The vehicle " + entry->GetVehicleName() + " has a negative price (" +
-                           std::to_string(entry->GetVehicleCost()) + "); it cannot be bought",
-                       &entry->object());
-        return;
-    }
-    // The money must exceed the price; equal money is refused.
-    if (profile->GetCurrentPlayerMoney() <= entry->GetVehicleCost()) {
-        showNotEnoughMoney();
-        return;
-    }
-    ve::log::message("Buying :" + entry->GetVehicleName());
-    askToBuy(*entry);
-}
-
-void MainMenuHandler::showNotEnoughMoney() { ShowMenuWindow("Buy Vehicle", "Oops ! Not enough Money", {}); }
-
-void MainMenuHandler::askToBuy(VehicleData& entry) {
-    // The window outlives this call: hold handles, and buy the vehicle asked about whatever the
-    // shop shows by the time the player answers.
-    ve::Ref<MainMenuHandler> self(this);
-    ve::Ref<VehicleData> asked(&entry);
-    ShowMenuWindow("Buy", "Do you want to buy this vehicle",
-                   {{"Buy", MenuChoiceStyle::Success,
-                     [self, asked] {
-                         if (self && asked) self->OnShopBuySuccess(*asked);
-                     }},
-                    {"Cancel", MenuChoiceStyle::Normal, {}}});
-}
-
-void MainMenuHandler::OnShopBuySuccess(const VehicleData& tempVehicleData) {
-    Player* profile = player();
-    if (!profile || !menuSceneManager) return;
-    const int id = tempVehicleData.GetVehicleId();
-    if (ownedVehicle(*profile, id)) return;
-    menuSceneManager->BuyVehicle(tempVehicleData);
-    // Select the vehicle that was bought, and show it, even if the shop was paged meanwhile.
-    auto bought = std::find_if(carList.begin(), carList.end(),
-                               [&tempVehicleData](const ve::ObjectRef& car) {
-                                   return car && car->getComponent<VehicleData>() == &tempVehicleData;
-                               });
-    if (bought != carList.end() && bought - carList.begin() != currentVehicleindex) {
-        setShown(carList[currentVehicleindex], false);
-        currentVehicleindex = static_cast<int>(bought - carList.begin());
-        setShown(carList[currentVehicleindex], true);
-    }
-    profile->SetCurrentVehicle(id);
-    menuSceneManager->SaveData();
-    shopUpdateUI();
-}
-
-void MainMenuHandler::OnShopSelectClicked() {
-    Player* profile = player();
-    const VehicleData* entry = GetCurrantVehicleGO();
-    if (!profile || !entry || !menuSceneManager) return;
-    // Only an owned vehicle may become the current one.
-    if (!ownedVehicle(*profile, entry->GetVehicleId())) {
-        ve::log::error("The vehicle " + entry->GetVehicleName() + " is not owned and cannot be selected");
-        return;
-    }
-    profile->SetCurrentVehicle(entry->GetVehicleId());
-    menuSceneManager->SaveData();
-}
-
-// ---- Map browser ----
-
-void MainMenuHandler::OnMapBuyClicked() {
-    Player* profile = player();
-    const MapData* entry = mapAt(currentMapindex);
-    if (!profile || !entry || !menuSceneManager) return;
-    if (ownsMap(*profile, entry->GetMapId())) {
-        OnMapSelectClicked();
-        return;
-    }
-    if (entry->GetMapCost() < 0) {
-        ve::log::error("The map " + entry->GetMapName() + " has a negative price (" +
-                           std::to_string(entry->GetMapCost()) + "); it cannot be bought",
-                       &entry->object());
-        return;
-    }
-    // Equal money suffices for a map.
-    if (profile->GetCurrentPlayerMoney() < entry->GetMapCost()) {
-        ve::log::message("Not enough Money :" + entry->GetMapName());
-        return;
-    }
-    ve::log::message("Buying :" + std::to_string(entry->GetMapCost()));
-    menuSceneManager->BuyMap(*entry);
-    OnMapSelectClicked();
-    mapUpdateUI();
-}
-
-void MainMenuHandler::OnMapSelectClicked() {
-    Player* profile = player();
-    const MapData* entry = mapAt(currentMapindex);
-    if (!profile || !entry || !menuSceneManager) return;
-    if (!ownsMap(*profile, entry->GetMapId())) {
-        ve::log::error("The map " + entry->GetMapName() + " is not owned and cannot be selected");
-        return;
-    }
-    profile->SetCurrentMap(entry->GetMapId());
-    menuSceneManager->SaveData();
-}
-
-// ---- Screens ----
-
-void MainMenuHandler::onStartGameBtn() {
-    Player* profile = player();
-    if (!profile || !menuSceneManager) return;
-    const Map* current = profile->GetCurrantMapData();
-    if (!current) {
-        ve::log::error("The profile's current map " + std::to_string(profile->GetCurrentMap()) +
-                       " is not owned; choose a map in the map browser");
-        return;
-    }
-    menuSceneManager->SceneLoader(current->GetMapCodeName());
-}
-
-void MainMenuHandler::onClickActiveWindow(ve::SceneObject* menuToActive) {
-    if (!player() || !menuToActive) return;
-    setShown(mainMenu, false);
-    menuToActive->setActive(true);
-}
-
-void MainMenuHandler::onBackClicked() {
-    if (!player()) return;
-    setShown(mainMenu, true);
-    setShown(mapsMenu, false);
-    setShown(shopMenu, false);
-    setShown(garageMenu, false);
-    InitMenu();
-}
-
-void MainMenuHandler::OnResetClicked() {
-    if (!player()) return;
-    ve::Ref<MainMenuHandler> self(this);
-    ShowMenuWindow("Reset", "Start again from the beginning? Your money, vehicles, maps and upgrades will be lost.",
-                   {{"Reset", MenuChoiceStyle::Danger,
-                     [self] {
-                         if (self) self->ResetPlayerData();
-                     }},
-                    {"Cancel", MenuChoiceStyle::Normal, {}}});
-}
-
-void MainMenuHandler::ResetPlayerData() {
-    if (!player() || !menuSceneManager) return;
-    menuSceneManager->DeletePlayerData();
-    InitMenu();
-}
-
-// ---- Garage ----
-
-void MainMenuHandler::upgrade(GarageUpdateType type, int (Vehicle::*level)() const) {
-    Player* profile = player();
-    if (!profile || !menuSceneManager) return;
-    Vehicle* veh = profile->GetCurrantVehicleData();
-    if (!veh) {
-        ve::log::error("The profile's current vehicle " + std::to_string(profile->GetCurrentVehicle()) +
-                       " is not owned; nothing to upgrade");
-        return;
-    }
-    if (veh->GetVehicleUpdateCost() < 0) {
-        ve::log::error("The vehicle " + veh->GetVehicleName() + " has a negative upgrade price (" +
-                       std::to_string(veh->GetVehicleUpdateCost()) + "); nothing upgraded");
-        return;
-    }
-    // The money comes first: at the top level with too little money the player reads about money.
-    if (profile->GetCurrentPlayerMoney() < veh->GetVehicleUpdateCost()) {
-        ve::log::message("Not enough money");
-        return;
-    }
-    if ((veh->*level)() > 5) {
-        ve::log::message("Maximum Level Reached");
-        return;
-    }
-    menuSceneManager->GarageUpdate(type, *veh);
-    garageUpdateUI();
-}
-
-void MainMenuHandler::EngineBtnListner() { upgrade(GarageUpdateType::EnginePower, &Vehicle::GetVehicleEngineLevel); }
-void MainMenuHandler::BrakesBtnListner() { upgrade(GarageUpdateType::Brakes, &Vehicle::GetVehicleBrakesLevel); }
-void MainMenuHandler::HandlingBtnListner() { upgrade(GarageUpdateType::Handling, &Vehicle::GetVehicleHandlingLevel); }
 
 void MainMenuHandler::describe(ve::TypeBuilder<MainMenuHandler>& t) {
     t.field("menuSceneManager", &MainMenuHandler::menuSceneManager)

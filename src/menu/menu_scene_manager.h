@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/achievements.h"
+#include "core/profile_keeper.h"
 #include "core/catalogue.h"
 #include "core/player.h"
 #include "platform/object.h"

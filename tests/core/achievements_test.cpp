@@ -9,6 +9,7 @@
 #include "core/catalogue.h"
 #include "core/core_types.h"
 #include "core/data_saver.h"
+#include "core/profile_keeper.h"
 #include "engine/content/content.h"
 #include "engine/content/store.h"
 #include "engine/world.h"

@@ -10,7 +10,7 @@
 #include "engine/world.h"
 #include "platform/ads.h"
 #include "platform/threads.h"
-#include "sdk/ad_network.h"
+#include "packages/ad_network.h"
 
 namespace veltra_desktop {
 namespace {
@@ -24,9 +24,9 @@ constexpr ve::Vec2 kClose{490.0f, 260.0f};
 class AdCardTest : public ::testing::Test {
 protected:
     AdCardTest() {
-        network = std::make_shared<ve::sdk::SimulatedAdNetwork>();
+        network = std::make_shared<ve::packages::SimulatedAdNetwork>();
         ve::ads::install(network);
-        network->setFill(ve::sdk::AdFill::Hold);
+        network->setFill(ve::packages::AdFill::Hold);
     }
     ~AdCardTest() override { ve::ads::install(nullptr); }
 
@@ -50,7 +50,7 @@ protected:
     }
 
     ve::Engine world;
-    std::shared_ptr<ve::sdk::SimulatedAdNetwork> network;
+    std::shared_ptr<ve::packages::SimulatedAdNetwork> network;
     ve::ads::AdHandle ad;
     AdCard card;
     std::vector<std::string> heard;

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "desktop/scene_view.h"
-#include "engine/runner/engine_types.h"
+#include "engine/engine_types.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/gallery.h"
-#include "sdk/gallery.h"
+#include "packages/gallery.h"
 #include "support/temp_dir.h"
 
 namespace veltra_desktop {
@@ -33,8 +33,8 @@ private:
 
 class WindowGalleryTest : public ::testing::Test {
 protected:
-    WindowGalleryTest() { ve::sdk::gallery::reset(); }
-    ~WindowGalleryTest() override { ve::sdk::gallery::reset(); }
+    WindowGalleryTest() { ve::packages::gallery::reset(); }
+    ~WindowGalleryTest() override { ve::packages::gallery::reset(); }
 
     void pick() {
         ve::gallery::pickImage([this](std::optional<std::string> path) { answer = path.value_or("cancel"); }, "",

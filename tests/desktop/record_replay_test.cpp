@@ -17,7 +17,7 @@
 
 #include "desktop/desktop.h"
 #include "desktop/frontend.h"
-#include "engine/runner/engine_types.h"
+#include "engine/engine_types.h"
 #include "engine/runner/headless.h"
 #include "game_setup.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "drive/ad_handler.h"
 #include "drive/drive_fixture.h"
 #include "services/google_admob_controller.h"
 

@@ -7,7 +7,7 @@
 #include "core/livery_files.h"
 #include "menu/menu_fixture.h"
 #include "platform/gallery.h"
-#include "sdk/gallery.h"
+#include "packages/gallery.h"
 
 namespace Veltra::menutest {
 namespace {
@@ -18,10 +18,10 @@ class LiveryTest : public MenuScreensTest {
 protected:
     void SetUp() override {
         MenuScreensTest::SetUp();
-        ve::sdk::gallery::reset();
+        ve::packages::gallery::reset();
     }
     void TearDown() override {
-        ve::sdk::gallery::reset();
+        ve::packages::gallery::reset();
         MenuScreensTest::TearDown();
     }
 
@@ -51,7 +51,7 @@ TEST_F(LiveryTest, APickedBodyIsStoredForTheShownVehicleAndPaintedAtOnce) {
     handler->OnShopNextClicked();  // vehicle 2 shown
     livery->HandleBodyLiveryBtnClick();
     EXPECT_TRUE(log.contains(LogKind::Log, "Permission result: Granted"));
-    ASSERT_TRUE(ve::sdk::gallery::answer(picture("red.png", 12, 6, red)).ok());
+    ASSERT_TRUE(ve::packages::gallery::answer(picture("red.png", 12, 6, red)).ok());
 
     EXPECT_TRUE(std::filesystem::exists(stored(LiveryLayer::Body, 2)));
     EXPECT_EQ(topLeft(bodyMats[1]), red);
@@ -61,7 +61,7 @@ TEST_F(LiveryTest, APickedBodyIsStoredForTheShownVehicleAndPaintedAtOnce) {
 
     // Picking again for the same vehicle and layer replaces the file.
     livery->HandleBodyLiveryBtnClick();
-    ASSERT_TRUE(ve::sdk::gallery::answer(picture("blue.png", 4, 4, blue)).ok());
+    ASSERT_TRUE(ve::packages::gallery::answer(picture("blue.png", 4, 4, blue)).ok());
     EXPECT_EQ(topLeft(bodyMats[1]), blue);
     auto again = ReadLivery(stored(LiveryLayer::Body, 2));
     ASSERT_TRUE(again.ok());
@@ -71,18 +71,18 @@ TEST_F(LiveryTest, APickedBodyIsStoredForTheShownVehicleAndPaintedAtOnce) {
 TEST_F(LiveryTest, CancelledOrUnloadablePicksStoreNothing) {
     startMenu();
     livery->HandleStickerLiveryBtnClick();
-    ASSERT_TRUE(ve::sdk::gallery::answer(std::nullopt).ok());
+    ASSERT_TRUE(ve::packages::gallery::answer(std::nullopt).ok());
     EXPECT_EQ(log.entries, (std::vector<test::LogEntry>{{LogKind::Log, "Permission result: Granted"}}));
 
     const std::string notAnImage = dir.path() + "/notes.jpg";
     test::writeFile(notAnImage, "not a picture");
     livery->HandleStickerLiveryBtnClick();
-    ASSERT_TRUE(ve::sdk::gallery::answer(notAnImage).ok());
+    ASSERT_TRUE(ve::packages::gallery::answer(notAnImage).ok());
     EXPECT_TRUE(log.contains(LogKind::Log, "Couldn't load texture from " + notAnImage));
     EXPECT_FALSE(std::filesystem::exists(stored(LiveryLayer::Sticker, 1)));
 
     // With permission denied no picker opens, and the state is still logged.
-    ve::sdk::gallery::setNextPermission(ve::gallery::Permission::Denied);
+    ve::packages::gallery::setNextPermission(ve::gallery::Permission::Denied);
     livery->HandleBodyLiveryBtnClick();
     EXPECT_TRUE(log.contains(LogKind::Log, "Permission result: Denied"));
     EXPECT_FALSE(ve::gallery::isPicking());
@@ -93,7 +93,7 @@ TEST_F(LiveryTest, ALatePickGoesToTheVehicleItWasAskedForOrNowhere) {
     startMenu();
     livery->HandleBodyLiveryBtnClick();  // for vehicle 1
     handler->OnShopNextClicked();        // the player pages on while choosing
-    ASSERT_TRUE(ve::sdk::gallery::answer(picture("red.png", 2, 2, red)).ok());
+    ASSERT_TRUE(ve::packages::gallery::answer(picture("red.png", 2, 2, red)).ok());
     EXPECT_TRUE(std::filesystem::exists(stored(LiveryLayer::Body, 1)));
     EXPECT_FALSE(std::filesystem::exists(stored(LiveryLayer::Body, 2)));
     EXPECT_EQ(topLeft(bodyMats[0]), red);
@@ -103,20 +103,20 @@ TEST_F(LiveryTest, ALatePickGoesToTheVehicleItWasAskedForOrNowhere) {
     livery->HandleStickerLiveryBtnClick();
     world->loadScene("Map1");
     frames();
-    ASSERT_TRUE(ve::sdk::gallery::answer(picture("blue.png", 2, 2, blue)).ok());
+    ASSERT_TRUE(ve::packages::gallery::answer(picture("blue.png", 2, 2, blue)).ok());
     EXPECT_FALSE(std::filesystem::exists(stored(LiveryLayer::Sticker, 1)));
 }
 
 TEST_F(LiveryTest, AFailedWriteKeepsTheOldFileAndTheMaterial) {
     startMenu();
     livery->HandleBodyLiveryBtnClick();
-    ASSERT_TRUE(ve::sdk::gallery::answer(picture("red.png", 3, 3, red)).ok());
+    ASSERT_TRUE(ve::packages::gallery::answer(picture("red.png", 3, 3, red)).ok());
     const std::string before = test::readFile(stored(LiveryLayer::Body, 1));
 
     livery->HandleBodyLiveryBtnClick();
     {
         ve::files::testing::ScopedInterruptedWrites fullDisk(10);
-        ASSERT_TRUE(ve::sdk::gallery::answer(picture("blue.png", 3, 3, blue)).ok());
+        ASSERT_TRUE(ve::packages::gallery::answer(picture("blue.png", 3, 3, blue)).ok());
     }
     EXPECT_TRUE(log.containsPrefix(LogKind::Error, "Couldn't store the livery at " + stored(LiveryLayer::Body, 1)));
     EXPECT_EQ(test::readFile(stored(LiveryLayer::Body, 1)), before);

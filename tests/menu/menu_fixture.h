@@ -14,7 +14,7 @@
 #include "game_types.h"
 #include "core/player.h"
 #include "engine/content/content.h"
-#include "engine/runner/engine_types.h"
+#include "engine/engine_types.h"
 #include "engine/world.h"
 #include "menu/change_livery.h"
 #include "menu/main_menu_handler.h"

@@ -17,8 +17,8 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/review.h"
-#include "sdk/ad_network.h"
-#include "sdk/review_service.h"
+#include "packages/ad_network.h"
+#include "packages/review_service.h"
 #include "services/google_admob_controller.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
@@ -27,7 +27,7 @@ namespace Veltra {
 namespace {
 
 using ve::LogKind;
-using ve::sdk::ReviewOutcome;
+using ve::packages::ReviewOutcome;
 
 constexpr double kFrame = 1.0 / 60.0;
 
@@ -47,7 +47,7 @@ public:
             return ve::Result<void>();
         });
         ve::content::store(world).setDirectory(VELTRA_TEST_CONTENT);
-        review = std::make_shared<ve::sdk::SimulatedReviewService>();
+        review = std::make_shared<ve::packages::SimulatedReviewService>();
         ve::review::install(review);
     }
     ~GameRun() { ve::review::install(nullptr); }
@@ -67,7 +67,7 @@ public:
     }
 
     ve::Engine world;
-    std::shared_ptr<ve::sdk::SimulatedReviewService> review;
+    std::shared_ptr<ve::packages::SimulatedReviewService> review;
 };
 
 class MenuReview : public ::testing::Test {
@@ -159,7 +159,7 @@ TEST_F(MenuReview, RequestReviewLaunchesThroughItsCallbackWithoutALogLine) {
 
 TEST_F(MenuReview, AdHookCallsTheControllerOnADrawOfOne) {
     GameRun run(/*withAds=*/true);
-    auto network = std::make_shared<ve::sdk::SimulatedAdNetwork>();
+    auto network = std::make_shared<ve::packages::SimulatedAdNetwork>();
     ve::ads::install(network);
     run.load("MenuScene");
     ASSERT_NE(GoogleAdMobController::Instance(), nullptr);

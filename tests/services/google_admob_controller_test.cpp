@@ -13,8 +13,8 @@ namespace Veltra::servicestest {
 namespace {
 
 using ve::LogKind;
-using ve::sdk::AdEnding;
-using ve::sdk::AdFill;
+using ve::packages::AdEnding;
+using ve::packages::AdFill;
 
 Lines messages(const test::LogCapture& log) {
     Lines out;

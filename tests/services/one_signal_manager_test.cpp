@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/push.h"
-#include "sdk/push_service.h"
+#include "packages/push_service.h"
 #include <filesystem>
 #include <fstream>
 
@@ -17,7 +17,7 @@ namespace {
 using PushStartUp = ServicesTest;
 
 TEST_F(PushStartUp, StartsThePushServiceWithTheAuthoredAppIdEachTimeItsSceneStarts) {
-    auto push = std::make_shared<ve::sdk::SimulatedPushService>();
+    auto push = std::make_shared<ve::packages::SimulatedPushService>();
     ve::push::install(push);
     world.createObject("OneSignalManager")->addComponent<OneSignalManager>();
     world.createObject("OneSignalManager")->addComponent<OneSignalManager>();
@@ -35,7 +35,7 @@ TEST_F(PushStartUp, BrokenSettingsAreReportedAndStartNothing) {
     std::filesystem::create_directories(content.path() + "/settings");
     std::ofstream(content.path() + "/settings/push.json") << R"({"appID": "3f7c2a91-5b4e-4d08-9e6a-1c2b8d4f7a30"})";
     ve::content::store(world).setDirectory(content.path());
-    auto push = std::make_shared<ve::sdk::SimulatedPushService>();
+    auto push = std::make_shared<ve::packages::SimulatedPushService>();
     ve::push::install(push);
     world.createObject("OneSignalManager")->addComponent<OneSignalManager>();
     frames(2);

@@ -15,7 +15,7 @@
 #include "engine/world.h"
 #include "platform/ads.h"
 #include "platform/scene.h"
-#include "sdk/ad_network.h"
+#include "packages/ad_network.h"
 #include "services/google_admob_controller.h"
 #include "support/log_capture.h"
 
@@ -60,7 +60,7 @@ protected:
     ServicesTest() {
         registerGameTypes();
         ve::content::store(world).setDirectory(VELTRA_TEST_CONTENT);
-        network = std::make_shared<ve::sdk::SimulatedAdNetwork>();
+        network = std::make_shared<ve::packages::SimulatedAdNetwork>();
         ve::ads::install(network);
         events = world.createObject("EventLog")->addComponent<AdEventLog>();
     }
@@ -80,7 +80,7 @@ protected:
 
     test::LogCapture log;
     ve::Engine world;
-    std::shared_ptr<ve::sdk::SimulatedAdNetwork> network;
+    std::shared_ptr<ve::packages::SimulatedAdNetwork> network;
     AdEventLog* events = nullptr;
 };
 

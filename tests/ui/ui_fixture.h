@@ -9,7 +9,7 @@
 
 #include "game_types.h"
 #include "engine/content/content.h"
-#include "engine/runner/engine_types.h"
+#include "engine/engine_types.h"
 #include "engine/world.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/runner/engine_types.h"
+#include "engine/engine_types.h"
 #include "engine/world.h"
 #include "platform/scene.h"
 #include "support/log_capture.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "engine/runner/modal_windows.h"
+#include "engine/widgets/modal_windows.h"
 #include "platform/log.h"
 #include "platform/modal_hook.h"
 #include "platform/random.h"
