@@ -43,9 +43,10 @@ float wrapped(float angle) {
 CameraMode cameraModeFromPrefs() {
     const int stored = ve::Prefs::getInt(kCameraModeKey, 0);
     if (stored == 0 || stored == 1) return static_cast<CameraMode>(stored);
-    static bool warned = false;
-    if (!warned) {
-        warned = true;
+    // Read every frame: the warning is for each bad value once, not sixty times a second.
+    static int warnedFor = 0;
+    if (warnedFor != stored) {
+        warnedFor = stored;
         ve::log::warning("The camera mode " + std::to_string(stored) + " is not known; the map stays north-up.");
     }
     return CameraMode::NorthUp;
