@@ -446,7 +446,8 @@ def harbour(grid, dice):
     far = 400
     items = [
         flat("SeaWest", "Water", lo - 6 - far / 2, 0, far, 2 * far, colors=[WATER]),
-        flat("SeaSouth", "Water", 0, lo - 6 - far / 2, 2 * far, far, colors=[WATER]),
+        # Apart from the western sea, so no stretch of water is painted twice.
+        flat("SeaSouth", "Water", lo - 6 + far / 2, lo - 6 - far / 2, far, far, colors=[WATER]),
         flat("QuayWest", "Quay", lo - 3, 0, 6, hi - lo + 12, colors=[QUAY], yaw=0),
         flat("QuaySouth", "Quay", 0, lo - 3, hi - lo + 12, 6, colors=[QUAY]),
     ]

@@ -14,10 +14,90 @@ SDL_Vertex vertex(ve::Vec2 p, ve::Rgba8 c, float u = 0.0f, float v = 0.0f) {
 
 int segmentsFor(float radius) { return std::clamp(static_cast<int>(radius * 0.8f), 6, 40); }
 
+// Keeps the part of a convex outline on one side of an edge (Sutherland and Hodgman).
+template <typename Inside, typename Cut>
+void clipAgainst(const std::vector<ve::Vec2>& in, std::vector<ve::Vec2>& out, Inside inside, Cut cut) {
+    out.clear();
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const ve::Vec2 a = in[i];
+        const ve::Vec2 b = in[(i + 1) % in.size()];
+        const bool ia = inside(a);
+        const bool ib = inside(b);
+        if (ia) out.push_back(a);
+        if (ia != ib) out.push_back(cut(a, b));
+    }
+}
+
+// An outline of four corners whose sides run along the screen's axes, as the rectangle it is.
+bool uprightRectangle(const ve::Vec2* p, int count, SDL_FRect& out) {
+    if (count != 4) return false;
+    constexpr float kSlack = 0.01f;
+    auto same = [](float a, float b) { return std::abs(a - b) < kSlack; };
+    const bool firstAcross = same(p[0].y, p[1].y) && same(p[1].x, p[2].x) && same(p[2].y, p[3].y) && same(p[3].x, p[0].x);
+    const bool firstDown = same(p[0].x, p[1].x) && same(p[1].y, p[2].y) && same(p[2].x, p[3].x) && same(p[3].y, p[0].y);
+    if (!firstAcross && !firstDown) return false;
+    const float x0 = std::min(p[0].x, p[2].x);
+    const float y0 = std::min(p[0].y, p[2].y);
+    out = {x0, y0, std::max(p[0].x, p[2].x) - x0, std::max(p[0].y, p[2].y) - y0};
+    return true;
+}
+
 }  // namespace
+
+Brush::Brush(SDL_Renderer* renderer) : renderer_(renderer) {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    right_ = static_cast<float>(width) + 1.0f;
+    bottom_ = static_cast<float>(height) + 1.0f;
+}
 
 void Brush::convex(const ve::Vec2* points, int count, ve::Rgba8 colour) {
     if (count < 3 || colour.a == 0) return;
+    float lowX = points[0].x, highX = points[0].x, lowY = points[0].y, highY = points[0].y;
+    for (int i = 1; i < count; ++i) {
+        lowX = std::min(lowX, points[i].x);
+        highX = std::max(highX, points[i].x);
+        lowY = std::min(lowY, points[i].y);
+        highY = std::max(highY, points[i].y);
+    }
+    if (highX < -1.0f || lowX > right_ || highY < -1.0f || lowY > bottom_) return;
+    if (lowX < -1.0f || highX > right_ || lowY < -1.0f || highY > bottom_) {
+        clipped_.assign(points, points + count);
+        auto cutX = [](float x) {
+            return [x](ve::Vec2 a, ve::Vec2 b) { return ve::Vec2(x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)); };
+        };
+        auto cutY = [](float y) {
+            return [y](ve::Vec2 a, ve::Vec2 b) { return ve::Vec2(a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y); };
+        };
+        const float right = right_;
+        const float bottom = bottom_;
+        clipAgainst(clipped_, scratch_, [](ve::Vec2 p) { return p.x >= -1.0f; }, cutX(-1.0f));
+        clipAgainst(scratch_, clipped_, [right](ve::Vec2 p) { return p.x <= right; }, cutX(right));
+        clipAgainst(clipped_, scratch_, [](ve::Vec2 p) { return p.y >= -1.0f; }, cutY(-1.0f));
+        clipAgainst(scratch_, clipped_, [bottom](ve::Vec2 p) { return p.y <= bottom; }, cutY(bottom));
+        if (clipped_.size() < 3) return;
+        points = clipped_.data();
+        count = static_cast<int>(clipped_.size());
+    }
+    const bool translucent = colour.a < 255;
+    // The software renderer fills an upright rectangle ten times faster than the same two
+    // triangles; with the map north-up most shapes are such rectangles.
+    SDL_FRect rect;
+    if (uprightRectangle(points, count, rect)) {
+        flush();
+        SDL_BlendMode before = SDL_BLENDMODE_BLEND;
+        SDL_GetRenderDrawBlendMode(renderer_, &before);
+        SDL_SetRenderDrawBlendMode(renderer_, translucent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
+        SDL_RenderFillRectF(renderer_, &rect);
+        SDL_SetRenderDrawBlendMode(renderer_, before);
+        return;
+    }
+    if (translucent != translucent_) {
+        flush();
+        translucent_ = translucent;
+    }
     const int first = static_cast<int>(vertices_.size());
     for (int i = 0; i < count; ++i) vertices_.push_back(vertex(points[i], colour));
     for (int i = 1; i + 1 < count; ++i) indices_.insert(indices_.end(), {first, first + i, first + i + 1});
@@ -68,8 +148,12 @@ void Brush::picture(SDL_Texture* texture, const ve::Vec2 corners[4], ve::Rgba8 t
 
 void Brush::flush() {
     if (indices_.empty()) return;
+    SDL_BlendMode before = SDL_BLENDMODE_BLEND;
+    SDL_GetRenderDrawBlendMode(renderer_, &before);
+    SDL_SetRenderDrawBlendMode(renderer_, translucent_ ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
+    SDL_SetRenderDrawBlendMode(renderer_, before);
     vertices_.clear();
     indices_.clear();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Flat shapes and pictures in screen pixels, batched: every untextured shape drawn between two
 // pictures goes to the renderer in one geometry call, so a town of a few thousand shapes costs a
-// handful of calls a frame.
+// handful of calls a frame. Opaque shapes are drawn without blending: SDL's software renderer
+// blends a triangle through a scratch surface the size of its bounds, many times slower than a
+// plain fill, so translucency is kept for the few shapes that need it.
 
 #include <SDL.h>
 
@@ -14,7 +16,7 @@ namespace veltra_desktop {
 
 class Brush {
 public:
-    explicit Brush(SDL_Renderer* renderer) : renderer_(renderer) {}
+    explicit Brush(SDL_Renderer* renderer);
     ~Brush() { flush(); }
     Brush(const Brush&) = delete;
     Brush& operator=(const Brush&) = delete;
@@ -41,6 +43,13 @@ private:
     SDL_Renderer* renderer_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    bool translucent_ = false;
+    // The renderer's output, a pixel wider each way: shapes are cut to it before they are drawn,
+    // because the software renderer walks the whole of a triangle's bounds, on screen or not.
+    float right_ = 0.0f;
+    float bottom_ = 0.0f;
+    std::vector<ve::Vec2> clipped_;
+    std::vector<ve::Vec2> scratch_;
 };
 
 }  // namespace veltra_desktop

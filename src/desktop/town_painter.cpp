@@ -37,6 +37,15 @@ Rgba8 shade(Rgba8 c, float factor) {
     return {channel(c.r), channel(c.g), channel(c.b), c.a};
 }
 
+// A translucent colour laid over an opaque one, as one opaque colour.
+Rgba8 over(Rgba8 top, Rgba8 under) {
+    const float a = static_cast<float>(top.a) / 255.0f;
+    auto channel = [a](std::uint8_t t, std::uint8_t u) {
+        return static_cast<std::uint8_t>(std::lround(static_cast<float>(t) * a + static_cast<float>(u) * (1.0f - a)));
+    };
+    return {channel(top.r, under.r), channel(top.g, under.g), channel(top.b, under.b), 255};
+}
+
 Rgba8 withAlpha(Rgba8 c, float alpha) {
     c.a = static_cast<std::uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * static_cast<float>(c.a));
     return c;
@@ -289,7 +298,7 @@ private:
 void paintWater(Pen& pen, const Box& water, Rgba8 colour, float clock) {
     pen.box(water, colour);
     // Lines of ripples drifting slowly, lighter than the water.
-    const Rgba8 ripple = withAlpha(shade(colour, 1.25f), 0.55f);
+    const Rgba8 ripple = over(withAlpha(shade(colour, 1.25f), 0.55f), colour);
     const float step = 7.0f;
     int row = 0;
     for (float along = -water.halfDepth + 3.0f; along < water.halfDepth - 1.0f; along += step, ++row) {
@@ -340,7 +349,36 @@ void paintHedge(Pen& pen, const Box& hedge, Rgba8 colour) {
     }
 }
 
+// How a point of the country is lit by the hills under it: above 1 on a light slope, below in a
+// hollow. A hill's colour tells which it is (light or dark) and its alpha how strongly.
+float hillLight(const std::vector<std::pair<Box, Rgba8>>& hills, Vec2 at) {
+    float light = 1.0f;
+    for (const auto& [box, colour] : hills) {
+        const float radius = std::max(box.halfWidth, box.halfDepth);
+        const float reach = 1.0f - glm::length(at - box.center) / radius;
+        if (reach <= 0.0f) continue;
+        const float strength = static_cast<float>(colour.a) / 255.0f * 2.2f * reach * reach * (3.0f - 2.0f * reach);
+        const bool bright = colour.r + colour.g + colour.b > 3 * 128;
+        light += bright ? strength : -strength;
+    }
+    return std::clamp(light, 0.7f, 1.3f);
+}
+
 // ---- Streets ----
+
+// A kerb along each edge of a walkway that meets a road.
+void paintKerbs(Pen& pen, const Box& walk, const std::vector<Box>& roads) {
+    if (!pen.visible(walk)) return;
+    const auto c = walk.corners();
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 a = c[static_cast<std::size_t>(i)];
+        const Vec2 b = c[static_cast<std::size_t>((i + 1) % 4)];
+        const Vec2 outward = glm::normalize((a + b) * 0.5f - walk.center);
+        const Vec2 beyond = (a + b) * 0.5f + outward * 0.5f;
+        if (std::none_of(roads.begin(), roads.end(), [&](const Box& r) { return r.contains(beyond); })) continue;
+        pen.line(a + outward * 0.15f, b + outward * 0.15f, 0.3f, look::kKerb);
+    }
+}
 
 struct Span {
     float from;
@@ -478,7 +516,7 @@ const std::array<Rgba8, 6> kDefaultRoofs{{{178, 92, 70, 255},
 // The light falls from the top left of the map: faces towards it are brighter.
 float lightOn(Vec2 facing) { return 0.86f + 0.22f * glm::dot(glm::normalize(facing), glm::normalize(Vec2(-0.6f, 0.8f))); }
 
-void paintRoofUnits(Pen& pen, const Box& roof, std::uint32_t h) {
+void paintRoofUnits(Pen& pen, const Box& roof, std::uint32_t h, Rgba8 colour) {
     const int units = 1 + static_cast<int>(h % 3);
     for (int k = 0; k < units; ++k) {
         const std::uint32_t hk = mixHash(h, static_cast<std::uint32_t>(k) + 7u);
@@ -488,7 +526,7 @@ void paintRoofUnits(Pen& pen, const Box& roof, std::uint32_t h) {
         const Box unit{at, roof.right, roof.forward, 1.1f, 0.8f};
         Box shadow = unit;
         shadow.center += Vec2(0.35f, -0.35f);
-        pen.box(shadow, {0, 0, 0, 60});
+        pen.box(shadow, shade(colour, 0.72f));
         pen.box(unit, {226, 228, 232, 255});
         pen.line(unit.at(-0.8f, 0.0f), unit.at(0.8f, 0.0f), 0.12f, {160, 166, 174, 255});
     }
@@ -497,17 +535,31 @@ void paintRoofUnits(Pen& pen, const Box& roof, std::uint32_t h) {
 
 void paintHouse(Pen& pen, const Box& house, const RoofScheme& scheme, std::uint32_t h) {
     // A soft shadow cast down and to the right, in two steps so its edge is not hard.
-    Box shadow = house;
-    shadow.center += Vec2(0.9f, -0.9f);
-    pen.box(shadow.grown(0.3f), {0, 0, 0, 28});
-    pen.box(shadow, {0, 0, 0, 46});
-    const Rgba8 eaves = shade(scheme.roof, 0.62f);
-    pen.box(house, eaves);
-    const Box roof = house.grown(-0.3f);
+    // The shadow falls down and to the right of the map: only the strips that show past the
+    // house are drawn, so its area is not painted twice.
+    constexpr float kCast = 0.9f;
+    const auto c = house.corners();
+    const Vec2 cast(kCast, -kCast);
+    pen.polygon({c[1], c[1] + cast, c[2] + cast, c[2]}, look::kShadow);
+    pen.polygon({c[0], c[0] + cast, c[1] + cast, c[1]}, look::kShadow);
+    pen.polygon({c[2], c[2] + cast, c[3] + cast, c[3]}, look::kShadow);
+    pen.polygon({c[3], c[3] + cast, c[0] + cast, c[0]}, look::kShadow);
+    const Box roof = house;
+    auto eaves = [&] {
+        const Rgba8 edge = shade(scheme.roof, 0.62f);
+        for (int i = 0; i < 4; ++i) {
+            pen.line(c[static_cast<std::size_t>(i)], c[static_cast<std::size_t>((i + 1) % 4)], 0.3f, edge);
+        }
+    };
     if (scheme.kind == 2) {
-        pen.box(roof, scheme.roof);
-        pen.box(roof.grown(-0.5f), shade(scheme.roof, 0.94f));
-        paintRoofUnits(pen, roof, h);
+        pen.box(roof, shade(scheme.roof, 0.94f));
+        const auto inner = roof.grown(-0.5f).corners();
+        for (int i = 0; i < 4; ++i) {
+            pen.line(inner[static_cast<std::size_t>(i)], inner[static_cast<std::size_t>((i + 1) % 4)], 0.25f,
+                     shade(scheme.roof, 1.06f));
+        }
+        eaves();
+        paintRoofUnits(pen, roof, h, shade(scheme.roof, 0.94f));
         return;
     }
     // A ridge along the longer side; a hipped roof slopes at its ends too.
@@ -530,7 +582,7 @@ void paintHouse(Pen& pen, const Box& house, const RoofScheme& scheme, std::uint3
         pen.polygon({a1, b1, r1}, shade(scheme.roof, lightOn(axis)));
     }
     // Tile courses, then the ridge. On a hipped roof a course ends where it meets the hips.
-    const Rgba8 course = withAlpha(shade(scheme.roof, 0.8f), 0.6f);
+    const Rgba8 course = shade(scheme.roof, 0.86f);
     for (float offset = 1.2f; offset < width - 0.3f; offset += 1.2f) {
         const float reach = scheme.kind == 1 ? ridge + offset : length;
         for (float s : {-1.0f, 1.0f}) {
@@ -539,6 +591,7 @@ void paintHouse(Pen& pen, const Box& house, const RoofScheme& scheme, std::uint3
         }
     }
     pen.line(r0, r1, 0.3f, shade(scheme.roof, 1.25f));
+    eaves();
     if (h & 16u) {
         // A chimney.
         const Vec2 at = roof.center + axis * (ridge * 0.5f) + side * (width * 0.35f);
@@ -602,7 +655,6 @@ void paintPerson(Pen& pen, Vec2 at, float heading, float phase, std::uint32_t h,
     const float swing = std::sin(phase) * 0.22f;
     const Rgba8 shirt = kShirts[h % kShirts.size()];
     const Rgba8 legs = shade(kShirts[(h >> 5) % kShirts.size()], 0.55f);
-    pen.disc(at + Vec2(0.12f, -0.12f), 0.34f, {0, 0, 0, 50});
     // Feet step in turn; arms swing against them.
     pen.disc(at + right * 0.12f + forward * swing, 0.11f, legs);
     pen.disc(at - right * 0.12f - forward * swing, 0.11f, legs);
@@ -782,23 +834,21 @@ void TownPainter::paint(const std::vector<ve::SceneObject*>& roots, const Camera
     Brush brush(renderer_);
     Pen pen(brush, camera);
 
-    for (const auto& [box, colour] : town.hills) pen.disc(box.center, std::max(box.halfWidth, box.halfDepth), colour);
-    for (const auto& [box, colour] : town.fields) paintField(pen, box, colour);
+    // Hills shade the fields and hedges that lie on them rather than being painted over the
+    // ground: the country rolls without a screenful of extra pixels.
+    for (const auto& [box, colour] : town.fields) paintField(pen, box, shade(colour, hillLight(town.hills, box.center)));
     for (const auto& [box, colour] : town.waters) paintWater(pen, box, colour, clock_);
     for (const auto& [box, colour] : town.quays) paintQuay(pen, box, colour);
-    for (const auto& [box, colour] : town.hedges) paintHedge(pen, box, colour);
+    for (const auto& [box, colour] : town.hedges) paintHedge(pen, box, shade(colour, hillLight(town.hills, box.center)));
 
-    // Pavements with their kerbs: the kerb is the pavement grown a little, so where two pieces of
-    // pavement meet the second covers the first one's kerb and only the road's edge keeps it.
     for (const Box& r : town.roads) pen.box(r, look::kAsphalt);
-    for (const Box& p : town.pavements) pen.box(p.grown(0.3f), look::kKerb);
-    for (const Box& s : town.squares) pen.box(s.grown(0.3f), look::kKerb);
     for (const Box& p : town.pavements) pen.box(p, look::kPavement);
     for (const Box& s : town.squares) {
         pen.box(s, look::kSquare);
         pen.box(s.grown(-4.0f), look::kLawn);
-        pen.box(s.grown(-4.6f), shade(look::kLawn, 1.06f));
     }
+    for (const Box& p : town.pavements) paintKerbs(pen, p, town.roads);
+    for (const Box& s : town.squares) paintKerbs(pen, s, town.roads);
     std::vector<Box> walkable = town.pavements;
     walkable.insert(walkable.end(), town.squares.begin(), town.squares.end());
     paintCorners(pen, town.roads, walkable);
@@ -809,13 +859,12 @@ void TownPainter::paint(const std::vector<ve::SceneObject*>& roots, const Camera
         const Box bay = h.grown(-0.3f);
         const auto c = bay.corners();
         for (int i = 0; i < 4; ++i) pen.line(c[static_cast<std::size_t>(i)], c[static_cast<std::size_t>((i + 1) % 4)], 0.35f, look::kHaltBay);
-        pen.line(bay.at(-bay.halfWidth, -bay.halfDepth), bay.at(bay.halfWidth, bay.halfDepth), 0.25f,
-                 withAlpha(look::kHaltBay, 0.6f));
-        pen.line(bay.at(bay.halfWidth, -bay.halfDepth), bay.at(-bay.halfWidth, bay.halfDepth), 0.25f,
-                 withAlpha(look::kHaltBay, 0.6f));
+        const Rgba8 cross = over(withAlpha(look::kHaltBay, 0.6f), look::kAsphalt);
+        pen.line(bay.at(-bay.halfWidth, -bay.halfDepth), bay.at(bay.halfWidth, bay.halfDepth), 0.25f, cross);
+        pen.line(bay.at(bay.halfWidth, -bay.halfDepth), bay.at(-bay.halfWidth, bay.halfDepth), 0.25f, cross);
     }
     for (const Box& s : town.stands) {
-        pen.box(s.grown(-0.2f), withAlpha(look::kStandBay, 0.35f));
+        pen.box(s.grown(-0.2f), over(withAlpha(look::kStandBay, 0.35f), look::kAsphalt));
         const auto c = s.grown(-0.2f).corners();
         for (int i = 0; i < 4; ++i) pen.line(c[static_cast<std::size_t>(i)], c[static_cast<std::size_t>((i + 1) % 4)], 0.35f, look::kStandBay);
     }
