@@ -240,7 +240,11 @@ def maps_menu(handler):
     return screen("MapsMenu", "mapsMenu", children=[
         heading("Maps"),
         # A card over the bus: the map browser shows the map.
-        obj("Card", components=[at(sx, sy, sw, sh), image([0.18, 0.3, 0.24])]),
+        # The front end draws the map on show over the card, from its own scene.
+        obj("Card", components=[at(sx, sy, sw, sh), image([0.18, 0.3, 0.24]),
+                                comp("ve::MapPreview", {"mapName": cref("mapNameLabel")})]),
+        # A plate under the name and the price, so they read over the map's picture.
+        obj("NamePlate", components=[at(sx + 190, sy + 84, sw - 380, 148), image([0.08, 0.09, 0.11, 0.72])]),
         label("MapName", "", at(sx, sy + 90, sw, 70), 44, bold=True, align="MiddleCenter", id="mapNameLabel"),
         label("PriceLabel", "Price", at(sx + 250, sy + 180, 140, 40), 22, align="MiddleRight", color=MUTED),
         label("MapCost", "", at(sx + 410, sy + 180, 200, 40), 26, bold=True, id="mapCostLabel"),

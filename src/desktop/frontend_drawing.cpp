@@ -149,6 +149,8 @@ void Frontend::collectFrame(int width, int height) {
     if (const UiTarget* under = targetAt(ui_, pointer_)) look.hovered = under->button;
     look.held = held_;
     ui_ = collectInterface(roots, look);
+    if (!previews_) previews_ = std::make_unique<MapPreviews>(ve::content::store(world_).directory());
+    previews_->addTo(roots, ui_);
     shown_ = Shown{width, height, camera_, shapes_, ui_.draws};
     if (sounds_) sounds_->update(roots);
 }

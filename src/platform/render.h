@@ -11,6 +11,7 @@
 #include "platform/image.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
+#include "platform/widgets.h"
 
 namespace ve {
 
@@ -41,6 +42,18 @@ public:
 private:
     std::vector<std::string> art_;
     std::vector<Color> colors_;
+};
+
+// Marks an interface image (the map browser's card) as the place where the front end shows a
+// picture of the map whose name the `mapName` text shows, drawn from that map's own scene.
+class MapPreview : public Component {
+public:
+    const Text* mapName() const { return mapName_.get(); }
+
+    static void describe(TypeBuilder<MapPreview>& t);
+
+private:
+    Ref<Text> mapName_;
 };
 
 }  // namespace ve

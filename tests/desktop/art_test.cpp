@@ -12,6 +12,7 @@
 #include <string>
 
 #include "desktop/frontend.h"
+#include "desktop/map_preview.h"
 #include "desktop/town_painter.h"
 #include "engine/content/content.h"
 #include "engine/content/store.h"
@@ -159,6 +160,30 @@ TEST_F(PaintedBusTest, ItsBrakeLightsShowWhileItBrakes) {
     EXPECT_GT(braking.r, 220);
     EXPECT_LT(braking.g, 100);
     EXPECT_FALSE(test::near(idle, braking));
+}
+
+}  // namespace
+}  // namespace veltra_desktop
+
+namespace veltra_desktop {
+namespace {
+
+// The map browser's pictures come from each map's own scene: the harbour's sea lies west of its
+// town, the hills' fields west of theirs, and an unknown map is an error, not a picture.
+TEST(MapPreviewTest, EachMapIsDrawnFromItsOwnScene) {
+    auto harbour = drawMapPreview(kContent, "HarbourTown", 400, 150);
+    auto hills = drawMapPreview(kContent, "GreenHills", 400, 150);
+    ASSERT_TRUE(harbour) << harbour.error().message;
+    ASSERT_TRUE(hills) << hills.error().message;
+    const Rgba8 west = harbour->at(20, 75);
+    EXPECT_GT(west.b, west.r + 40) << "water";
+    EXPECT_FALSE(test::near(hills->at(20, 75), west)) << "no sea in the hills";
+    int differ = 0;
+    for (int y = 0; y < 150; y += 5) {
+        for (int x = 0; x < 400; x += 5) differ += test::near(harbour->at(x, y), hills->at(x, y)) ? 0 : 1;
+    }
+    EXPECT_GT(differ, 600) << "two maps, two pictures";
+    EXPECT_FALSE(drawMapPreview(kContent, "Atlantis", 400, 150));
 }
 
 }  // namespace
