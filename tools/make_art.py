@@ -13,15 +13,21 @@ Layers are groups with an id, rasterised one by one by the front end:
     brake   the brake lights, shown while braking
 A drawing without layers is drawn whole.
 
+It also writes the round parts of the menu's side view of the bus, an interface sprite atlas
+(resources/textures/bus_side.png and resources/Sprites/Side*.json).
+
 Edit the shapes below and run it again (the output is the same on every run):
-    tools/make_art.py [--out DIR]
+    tools/make_art.py [--out CONTENT_DIR]
+    tools/make_art.py --check CONTENT_DIR    # exit 1 when the content differs from what it writes
 """
 import math
 import os
+import struct
 import sys
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ART = os.path.join(HERE, "..", "content", "art")
+CONTENT = os.path.join(HERE, "..", "content")
 
 GLASS = "#22313f"
 GLASS_EDGE = "#3b5166"
@@ -280,6 +286,89 @@ def boat(colour):
     return svg(w, l, [group("boat", parts)])
 
 
+# ---- The menu's side view of the bus: interface sprites, so a PNG atlas of round parts ----
+
+SIDE_CELL = 64
+SIDE_SPRITES = ["SideWheel", "SideArch", "SideCornerTL", "SideCornerTR", "SideCornerBL", "SideCornerBR", "SideLamp"]
+
+
+def side_pixel(name, x, y):
+    """The colour (r, g, b, a) at a point of a sprite's cell, 0..64 both ways."""
+    c = SIDE_CELL
+    if name == "SideWheel":
+        d = math.hypot(x - c / 2, y - c / 2)
+        if d > 31:
+            return None
+        for k in range(5):
+            a = math.pi * 2 * k / 5 - math.pi / 2
+            if math.hypot(x - c / 2 - 10 * math.cos(a), y - c / 2 - 10 * math.sin(a)) < 1.9:
+                return (60, 62, 68, 255)
+        if d < 6:
+            return (227, 230, 234, 255)
+        if d < 15:
+            return (141, 147, 155, 255)
+        if d < 19:
+            return (200, 204, 210, 255)
+        return (28, 29, 33, 255)
+    if name == "SideArch":
+        return (255, 255, 255, 255) if math.hypot(x - c / 2, y - c) < c / 2 else None
+    if name.startswith("SideCorner"):
+        # White outside a quarter circle: laid over a body's corner in the colour behind it.
+        cx = c if name[-1] == "L" else 0
+        cy = c if name[-2] == "T" else 0
+        return (255, 255, 255, 255) if math.hypot(x - cx, y - cy) > c else None
+    if name == "SideLamp":
+        r = 16
+        qx = min(max(x, r), c - r)
+        qy = min(max(y, r), c - r)
+        return (255, 255, 255, 255) if math.hypot(x - qx, y - qy) < r else None
+    raise ValueError(name)
+
+
+def side_atlas():
+    """The sprites side by side, each sampled 4 x 4 times a pixel so their edges are smooth."""
+    c = SIDE_CELL
+    width, height = c * len(SIDE_SPRITES), c
+    rows = []
+    for y in range(height):
+        row = bytearray()
+        for i, name in enumerate(SIDE_SPRITES):
+            for x in range(c):
+                acc = [0, 0, 0, 0]
+                for sy in range(4):
+                    for sx in range(4):
+                        p = side_pixel(name, x + (sx + 0.5) / 4, y + (sy + 0.5) / 4)
+                        if p:
+                            a = p[3]
+                            acc[0] += p[0] * a
+                            acc[1] += p[1] * a
+                            acc[2] += p[2] * a
+                            acc[3] += a
+                if acc[3]:
+                    row += bytes([round(acc[0] / acc[3]), round(acc[1] / acc[3]), round(acc[2] / acc[3]), round(acc[3] / 16)])
+                else:
+                    row += bytes(4)
+        rows.append(bytes(row))
+    return png(width, height, rows)
+
+
+def png(width, height, rows):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    raw = b"".join(b"\0" + r for r in rows)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def side_sprites():
+    out = {"resources/textures/bus_side.png": side_atlas()}
+    for i, name in enumerate(SIDE_SPRITES):
+        out[f"resources/Sprites/{name}.json"] = (
+            '{"sprite": {"texture": "textures/bus_side.png", "rect": [%d, 0, %d, %d]}}\n' % (i * SIDE_CELL, SIDE_CELL,
+                                                                                             SIDE_CELL))
+    return out
+
+
 def files():
     out = {}
     for name, (w, l, scheme) in BUSES.items():
@@ -293,18 +382,62 @@ def files():
     out["street/Bench.svg"] = bench()
     for name, colour in (("Dinghy", "#c4452f"), ("Launch", "#2d5d8f"), ("Trawler", "#2f7a5c")):
         out[f"harbour/{name}.svg"] = boat(colour)
+    out = {"art/" + rel: text.encode() for rel, text in out.items()}
+    out.update({rel: data.encode() if isinstance(data, str) else data for rel, data in side_sprites().items()})
     return out
 
 
+def pixels_of(data):
+    """A PNG's header and decompressed pixel rows: what it shows, whatever the compressor made of it."""
+    pos, header, image = 8, b"", b""
+    while pos < len(data):
+        (length,) = struct.unpack(">I", data[pos:pos + 4])
+        kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = body
+        elif kind == b"IDAT":
+            image += body
+        pos += 12 + length
+    return header, zlib.decompress(image)
+
+
+def check(root):
+    """Whether the content holds exactly what this script writes (nothing more under art/)."""
+    wanted = files()
+    ok = True
+    for rel, data in sorted(wanted.items()):
+        p = os.path.join(root, rel)
+        try:
+            with open(p, "rb") as f:
+                have = f.read()
+        except OSError:
+            print("missing:", rel)
+            ok = False
+            continue
+        same = pixels_of(have) == pixels_of(data) if rel.endswith(".png") else have == data
+        if not same:
+            print("differs:", rel)
+            ok = False
+    for folder, _, names in os.walk(os.path.join(root, "art")):
+        for name in names:
+            rel = os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
+            if rel not in wanted:
+                print("not written by tools/make_art.py:", rel)
+                ok = False
+    return ok
+
+
 def main(argv):
-    target = ART
-    if len(argv) >= 2 and argv[0] == "--out":
-        target = argv[1]
-    for rel, text in sorted(files().items()):
-        p = os.path.join(target, rel)
+    root = CONTENT
+    if len(argv) >= 2 and argv[0] in ("--out", "--check"):
+        root = argv[1]
+    if argv and argv[0] == "--check":
+        sys.exit(0 if check(root) else 1)
+    for rel, data in sorted(files().items()):
+        p = os.path.join(root, rel)
         os.makedirs(os.path.dirname(p), exist_ok=True)
-        with open(p, "w", newline="\n") as out:
-            out.write(text)
+        with open(p, "wb") as out:
+            out.write(data)
         print("wrote", os.path.relpath(p))
 
 
