@@ -649,20 +649,26 @@ constexpr std::array<Rgba8, 8> kShirts{{{214, 74, 60, 255},
                                         {232, 128, 60, 255}}};
 constexpr std::array<Rgba8, 4> kHair{{{48, 34, 24, 255}, {120, 80, 40, 255}, {30, 28, 30, 255}, {210, 180, 120, 255}}};
 
+// People are drawn larger than life, as the bus is: at the map's scale a true-sized figure is a
+// speck, and they are what the player stops for.
+constexpr float kFigure = 1.8f;
+
 void paintPerson(Pen& pen, Vec2 at, float heading, float phase, std::uint32_t h, bool waiting) {
-    const Vec2 forward{std::sin(heading), std::cos(heading)};
-    const Vec2 right{forward.y, -forward.x};
+    const Vec2 forward = Vec2{std::sin(heading), std::cos(heading)} * kFigure;
+    const Vec2 right = Vec2{forward.y, -forward.x};
     const float swing = std::sin(phase) * 0.22f;
     const Rgba8 shirt = kShirts[h % kShirts.size()];
     const Rgba8 legs = shade(kShirts[(h >> 5) % kShirts.size()], 0.55f);
     // Feet step in turn; arms swing against them.
-    pen.disc(at + right * 0.12f + forward * swing, 0.11f, legs);
-    pen.disc(at - right * 0.12f - forward * swing, 0.11f, legs);
-    pen.disc(at + right * 0.27f - forward * (swing * 0.7f), 0.08f, shade(shirt, 0.8f));
-    pen.disc(at - right * 0.27f + forward * (swing * 0.7f), 0.08f, shade(shirt, 0.8f));
-    pen.ellipse(at, right, 0.27f, forward, 0.15f, shirt);
-    pen.disc(at + forward * 0.02f, 0.13f, kHair[(h >> 9) % kHair.size()]);
-    if (waiting) pen.disc(at + forward * 0.2f, 0.05f, {250, 250, 250, 255});
+    pen.disc(at + right * 0.12f + forward * swing, 0.11f * kFigure, legs);
+    pen.disc(at - right * 0.12f - forward * swing, 0.11f * kFigure, legs);
+    pen.disc(at + right * 0.27f - forward * (swing * 0.7f), 0.08f * kFigure, shade(shirt, 0.8f));
+    pen.disc(at - right * 0.27f + forward * (swing * 0.7f), 0.08f * kFigure, shade(shirt, 0.8f));
+    pen.ellipse(at, right / kFigure, 0.27f * kFigure, forward / kFigure, 0.15f * kFigure, shade(shirt, 0.7f));
+    pen.ellipse(at, right / kFigure, 0.24f * kFigure, forward / kFigure, 0.12f * kFigure, shirt);
+    pen.disc(at + forward * 0.02f, 0.13f * kFigure, kHair[(h >> 9) % kHair.size()]);
+    // Someone waiting for the bus holds up a ticket.
+    if (waiting) pen.disc(at + forward * 0.24f + right * 0.2f, 0.06f * kFigure, {250, 250, 250, 255});
 }
 
 // ---- Vehicles and other drawings ----
