@@ -422,6 +422,32 @@ def halt_shelters(halts):
     return items
 
 
+CARS = ["art/cars/Hatchback.svg", "art/cars/Saloon.svg", "art/cars/Estate.svg", "art/cars/Van.svg"]
+CAR_COLOURS = [[0.83, 0.2, 0.18, 1], [0.16, 0.38, 0.72, 1], [0.93, 0.93, 0.9, 1], [0.62, 0.65, 0.7, 1],
+               [0.16, 0.55, 0.5, 1], [0.2, 0.21, 0.24, 1], [0.95, 0.7, 0.15, 1]]
+
+
+def parked_car(name, x, z, yaw, dice):
+    """A parked car: scenery outside the wall, where no one drives."""
+    art = CARS[int(dice.next() * len(CARS))]
+    long = 5 if art.endswith("Van.svg") else 4
+    return flat(name, "ParkedCar", x, z, 2, long, art=[art], colors=[CAR_COLOURS[int(dice.next() * len(CAR_COLOURS))]],
+                yaw=yaw)
+
+
+def street_trees(grid, squares, dice):
+    """A tree at each inner corner of every block's pavement, clear of the crossings and halts
+    in the middle of each side."""
+    items = []
+    for n, x0, x1, z0, z1 in cells(grid):
+        if n in squares:
+            continue
+        w = PAVEMENT_WIDTH / 2
+        for k, (x, z) in enumerate(((x0 + w, z0 + w), (x1 - w, z0 + w), (x0 + w, z1 - w), (x1 - w, z1 - w))):
+            items.append(tree(f"StreetTree{n}_{k + 1}", x, z, dice.between(3.6, 4.6), dice))
+    return items
+
+
 def park_life(grid, squares, dice):
     """Trees round the edge of each square and benches facing its middle."""
     items = []
@@ -451,6 +477,10 @@ def harbour(grid, dice):
         flat("QuayWest", "Quay", lo - 3, 0, 6, hi - lo + 12, colors=[QUAY], yaw=0),
         flat("QuaySouth", "Quay", 0, lo - 3, hi - lo + 12, 6, colors=[QUAY]),
     ]
+    # A car park along the western quay, cars nose to the water.
+    for j, along in enumerate(range(int(lo) + 12, int(hi) - 8, 3)):
+        if dice.next() < 0.55:
+            items.append(parked_car(f"QuayCar{j + 1}", lo - 3, along + 1.5, 270, dice))
     k = 0
     for along in range(int(lo) + 30, int(hi) - 10, 40):
         k += 1
@@ -486,6 +516,10 @@ def countryside(grid, dice):
                 if dice.next() < 0.6:
                     items.append(tree(name.replace("Field", "Tree"), x - size / 2 + dice.between(-1, 1),
                                       z - size / 2 + dice.between(-1, 1), dice.between(5, 8), dice))
+    # Cars left by the lane between the town wall and the fields.
+    for j, along in enumerate(range(int(lo) + 20, int(hi) - 20, 6)):
+        if dice.next() < 0.3:
+            items.append(parked_car(f"LaneCar{j + 1}", lo - 2.6, along, 0 if dice.next() < 0.5 else 180, dice))
     for j in range(9):
         shade = [0, 0.05, 0, dice.between(0.08, 0.14)] if j % 2 else [1, 1, 0.8, dice.between(0.05, 0.09)]
         d = dice.between(90, 160)
@@ -515,6 +549,7 @@ def scenery(layout):
     items = [flat("Ground", "Ground", 0, 0, 2 * (hi - lo), 2 * (hi - lo), colors=THEMES[theme])]
     items += halt_shelters(layout["halts"])
     items += park_life(grid, layout.get("squares", ()), dice)
+    items += street_trees(grid, layout.get("squares", ()), dice)
     items += harbour(grid, dice) if theme == "harbour" else countryside(grid, dice)
     return obj("Scenery", children=items)
 

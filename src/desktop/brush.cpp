@@ -136,14 +136,53 @@ void Brush::picture(SDL_Texture* texture, const ve::Vec2 corners[4], ve::Rgba8 t
                     float v1) {
     if (!texture) return;
     flush();
-    // Four triangles round the middle rather than two: SDL's software renderer takes two triangles
-    // that make an upright rectangle for a plain copy and then ignores how the picture is turned.
-    const ve::Vec2 middle = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
-    const SDL_Vertex vertices[5] = {vertex(corners[0], tint, u0, v1), vertex(corners[1], tint, u1, v1),
-                                    vertex(corners[2], tint, u1, v0), vertex(corners[3], tint, u0, v0),
-                                    vertex(middle, tint, (u0 + u1) * 0.5f, (v0 + v1) * 0.5f)};
-    static constexpr int kIndices[12] = {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0};
-    SDL_RenderGeometry(renderer_, texture, vertices, 5, kIndices, 12);
+    // A corner and its place in the picture; the picture is cut to the screen with its shape
+    // (SDL's software renderer draws a textured triangle that crosses the screen's edge as a
+    // blank one).
+    struct Corner {
+        ve::Vec2 at;
+        ve::Vec2 uv;
+    };
+    std::vector<Corner> polygon{{corners[0], {u0, v1}}, {corners[1], {u1, v1}}, {corners[2], {u1, v0}},
+                                {corners[3], {u0, v0}}};
+    std::vector<Corner> cut;
+    auto clip = [&](auto inside, auto where) {
+        cut.clear();
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            const Corner& a = polygon[i];
+            const Corner& b = polygon[(i + 1) % polygon.size()];
+            const bool ia = inside(a.at);
+            if (ia) cut.push_back(a);
+            if (ia != inside(b.at)) {
+                const float t = where(a.at, b.at);
+                cut.push_back({a.at + (b.at - a.at) * t, a.uv + (b.uv - a.uv) * t});
+            }
+        }
+        polygon.swap(cut);
+    };
+    const float right = right_;
+    const float bottom = bottom_;
+    clip([](ve::Vec2 p) { return p.x >= -1.0f; }, [](ve::Vec2 a, ve::Vec2 b) { return (-1.0f - a.x) / (b.x - a.x); });
+    clip([right](ve::Vec2 p) { return p.x <= right; }, [right](ve::Vec2 a, ve::Vec2 b) { return (right - a.x) / (b.x - a.x); });
+    clip([](ve::Vec2 p) { return p.y >= -1.0f; }, [](ve::Vec2 a, ve::Vec2 b) { return (-1.0f - a.y) / (b.y - a.y); });
+    clip([bottom](ve::Vec2 p) { return p.y <= bottom; },
+         [bottom](ve::Vec2 a, ve::Vec2 b) { return (bottom - a.y) / (b.y - a.y); });
+    if (polygon.size() < 3) return;
+    // Triangles round the middle rather than two: the software renderer takes two triangles that
+    // make an upright rectangle for a plain copy and then ignores how the picture is turned.
+    Corner middle{{0.0f, 0.0f}, {0.0f, 0.0f}};
+    for (const Corner& c : polygon) {
+        middle.at += c.at / static_cast<float>(polygon.size());
+        middle.uv += c.uv / static_cast<float>(polygon.size());
+    }
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    vertices.push_back(vertex(middle.at, tint, middle.uv.x, middle.uv.y));
+    for (const Corner& c : polygon) vertices.push_back(vertex(c.at, tint, c.uv.x, c.uv.y));
+    const int n = static_cast<int>(polygon.size());
+    for (int i = 0; i < n; ++i) indices.insert(indices.end(), {0, 1 + i, 1 + (i + 1) % n});
+    SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
 }
 
 void Brush::flush() {

@@ -25,6 +25,7 @@
 #include "game_setup.h"
 #include "platform/files.h"
 #include "platform/image.h"
+#include "platform/prefs.h"
 
 namespace veltra_desktop {
 namespace {
@@ -108,9 +109,13 @@ protected:
         fs::create_directories(root_);
         previousDataPath_ = ve::files::persistentDataPath();
         ve::files::setPersistentDataPath(root_.string());
+        ve::Prefs::reset();
     }
     void TearDown() override {
         if (root_.empty()) return;
+        // The launch counter and the rest of the preferences are the process's: the next test
+        // starts from none, as a first launch does.
+        ve::Prefs::reset();
         ve::files::setPersistentDataPath(previousDataPath_);
         fs::remove_all(root_);
     }
