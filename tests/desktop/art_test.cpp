@@ -12,6 +12,7 @@
 #include <string>
 
 #include "desktop/frontend.h"
+#include "desktop/brush.h"
 #include "desktop/map_preview.h"
 #include "desktop/town_painter.h"
 #include "engine/content/content.h"
@@ -184,6 +185,45 @@ TEST(MapPreviewTest, EachMapIsDrawnFromItsOwnScene) {
     }
     EXPECT_GT(differ, 600) << "two maps, two pictures";
     EXPECT_FALSE(drawMapPreview(kContent, "Atlantis", 400, 150));
+}
+
+}  // namespace
+}  // namespace veltra_desktop
+
+namespace veltra_desktop {
+namespace {
+
+// A picture over a quad that crosses the screen's edge, turned or not, keeps its own pixels up
+// to the edge; an upright rectangle of colour is filled exactly.
+TEST(BrushTest, APictureCutByTheScreensEdgeKeepsItsPixels) {
+    SurfaceTarget target(100, 100);
+    ASSERT_NE(target.renderer(), nullptr);
+    ve::Texture red(8, 8);
+    for (Rgba8& p : red.pixels()) p = {220, 20, 20, 255};
+    SDL_Texture* texture = SDL_CreateTexture(target.renderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 8, 8);
+    ASSERT_NE(texture, nullptr);
+    SDL_UpdateTexture(texture, nullptr, red.pixels().data(), 8 * 4);
+    for (const float turn : {0.0f, 0.6f}) {
+        SCOPED_TRACE(turn);
+        SDL_SetRenderDrawColor(target.renderer(), 0, 0, 0, 255);
+        SDL_RenderClear(target.renderer());
+        {
+            Brush brush(target.renderer());
+            brush.quad({-10, -10}, {30, -10}, {30, 30}, {-10, 30}, {10, 200, 30, 255});
+            const ve::Vec2 c{90.0f, 50.0f};
+            const ve::Vec2 a{std::cos(turn) * 20.0f, std::sin(turn) * 20.0f};
+            const ve::Vec2 b{-a.y, a.x};
+            const ve::Vec2 corners[4] = {c - a - b, c + a - b, c + a + b, c - a + b};
+            brush.picture(texture, corners, {255, 255, 255, 255});
+        }
+        auto picture = capture(target.renderer());
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->at(5, 5), (Rgba8{10, 200, 30, 255})) << "the rectangle";
+        EXPECT_EQ(picture->at(30, 5), (Rgba8{0, 0, 0, 255})) << "and no more";
+        EXPECT_TRUE(test::near(picture->at(97, 50), {220, 20, 20, 255})) << "the picture up to the edge";
+        EXPECT_TRUE(test::near(picture->at(85, 50), {220, 20, 20, 255}));
+    }
+    SDL_DestroyTexture(texture);
 }
 
 }  // namespace
