@@ -95,7 +95,7 @@ def bus(w, l, scheme):
         # The windscreen wraps the front corners.
         path(f"M{f(bx)} {f(front + corner)} Q{f(bx)} {f(front)} {f(bx + corner)} {f(front)} "
              f"H{f(bx + bw - corner)} Q{f(bx + bw)} {f(front)} {f(bx + bw)} {f(front + corner)} "
-             f"V{f(front + band)} H{f(bx)} Z", GLASS),
+             f"V{f(front + band)} H{f(bx)} Z", GLASS, extra=' stroke="#d7e0e8" stroke-width="0.6"'),
         rect(bx + 1.0, front + band - 0.9, bw - 2.0, 0.5, GLASS_EDGE),
         # Rear window.
         rect(bx + 2.0, rear - 1.8, bw - 4.0, 1.2, GLASS, rx=0.4),
