@@ -801,6 +801,27 @@ Rgba8 TownPainter::groundColour(const std::vector<ve::SceneObject*>& roots) {
     return palette::kGround;
 }
 
+// A car driven by the traffic has no pedals to read: it brakes when it is seen losing speed, and
+// its lights stay on for a moment so a stop-and-go does not flicker.
+bool TownPainter::slowing(const ve::SceneObject& car, float dt) {
+    if (car.getComponent<ve::VehicleController>()) return false;
+    constexpr float kDeceleration = 1.5f;  // units per second per second
+    constexpr float kHold = 0.4f;
+    const Vec2 now = onPlane(car.position());
+    auto [it, made] = motions_.try_emplace(&car);
+    Motion& motion = it->second;
+    motion.seen = true;
+    if (made || dt <= 0.0f) {
+        motion.last = now;
+        return false;
+    }
+    const float speed = glm::length(now - motion.last) / dt;
+    motion.last = now;
+    motion.hold = (motion.speed - speed) / dt > kDeceleration && speed > 0.05f ? kHold : std::max(0.0f, motion.hold - dt);
+    motion.speed = speed;
+    return motion.hold > 0.0f;
+}
+
 TownPainter::Stride& TownPainter::strideOf(const ve::SceneObject& person, float dt) {
     const Vec2 now = onPlane(person.position());
     auto [it, made] = strides_.try_emplace(&person);
@@ -940,6 +961,8 @@ void TownPainter::paint(const std::vector<ve::SceneObject*>& roots, const Camera
         if (!pen.visible(stride.last, 1.0f)) continue;
         paintPerson(pen, stride.last, stride.heading, stride.phase, stableHash(*person), person->compareTag("Passenger"));
     }
+    std::erase_if(motions_, [](const auto& entry) { return !entry.second.seen; });
+    for (auto& [car, motion] : motions_) motion.seen = false;
     for (auto it = strides_.begin(); it != strides_.end();) {
         if (!it->second.seen) {
             it = strides_.erase(it);
@@ -948,7 +971,7 @@ void TownPainter::paint(const std::vector<ve::SceneObject*>& roots, const Camera
         it->second.seen = false;
         ++it;
     }
-    for (const Art& item : town.vehicles) drawArt(item, braking(*item.object));
+    for (const Art& item : town.vehicles) drawArt(item, braking(*item.object) || slowing(*item.object, dt));
     for (const Art& item : town.plainVehicles) {
         std::shared_ptr<ve::Texture> livery;
         std::shared_ptr<ve::Texture> sticker;

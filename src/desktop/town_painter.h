@@ -94,6 +94,14 @@ private:
         bool seen = false;
     };
     Stride& strideOf(const ve::SceneObject& person, float dt);
+    bool slowing(const ve::SceneObject& car, float dt);
+
+    struct Motion {
+        ve::Vec2 last{0.0f};
+        float speed = 0.0f;
+        float hold = 0.0f;
+        bool seen = false;
+    };
     SDL_Texture* uploaded(const std::shared_ptr<ve::Texture>& picture);
 
     struct Uploaded {
@@ -104,6 +112,7 @@ private:
     SDL_Renderer* renderer_;
     ArtLibrary art_;
     std::map<const ve::SceneObject*, Stride> strides_;
+    std::map<const ve::SceneObject*, Motion> motions_;
     std::map<const ve::Texture*, Uploaded> pictures_;
     float clock_ = 0.0f;
 };
