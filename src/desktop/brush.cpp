@@ -94,6 +94,20 @@ void Brush::convex(const ve::Vec2* points, int count, ve::Rgba8 colour) {
         SDL_SetRenderDrawBlendMode(renderer_, before);
         return;
     }
+    // A large slanting shape as rows of pixels: the renderer fills rows as fast as it clears,
+    // while its triangles cost every pixel of their bounds.
+    float top = points[0].y, low = points[0].y, left = points[0].x, right = points[0].x;
+    for (int i = 1; i < count; ++i) {
+        top = std::min(top, points[i].y);
+        low = std::max(low, points[i].y);
+        left = std::min(left, points[i].x);
+        right = std::max(right, points[i].x);
+    }
+    constexpr float kLarge = 6000.0f;  // pixels of bounds
+    if ((low - top) * (right - left) > kLarge) {
+        fillRows(points, count, colour, top, low);
+        return;
+    }
     if (translucent != translucent_) {
         flush();
         translucent_ = translucent;
@@ -101,6 +115,38 @@ void Brush::convex(const ve::Vec2* points, int count, ve::Rgba8 colour) {
     const int first = static_cast<int>(vertices_.size());
     for (int i = 0; i < count; ++i) vertices_.push_back(vertex(points[i], colour));
     for (int i = 1; i + 1 < count; ++i) indices_.insert(indices_.end(), {first, first + i, first + i + 1});
+}
+
+void Brush::fillRows(const ve::Vec2* points, int count, ve::Rgba8 colour, float top, float low) {
+    flush();
+    rows_.clear();
+    const int first = std::max(0, static_cast<int>(std::floor(top)));
+    const int last = std::min(static_cast<int>(bottom_) - 1, static_cast<int>(std::ceil(low)));
+    for (int y = first; y <= last; ++y) {
+        // Where the row's middle crosses the outline; a convex outline crosses it twice at most.
+        const float at = static_cast<float>(y) + 0.5f;
+        float from = INFINITY;
+        float to = -INFINITY;
+        for (int i = 0; i < count; ++i) {
+            const ve::Vec2 a = points[i];
+            const ve::Vec2 b = points[(i + 1) % count];
+            if ((a.y <= at) == (b.y <= at)) continue;
+            const float x = a.x + (b.x - a.x) * (at - a.y) / (b.y - a.y);
+            from = std::min(from, x);
+            to = std::max(to, x);
+        }
+        if (to <= from) continue;
+        const float x0 = std::round(from);
+        const float x1 = std::round(to);
+        if (x1 > x0) rows_.push_back({x0, static_cast<float>(y), x1 - x0, 1.0f});
+    }
+    if (rows_.empty()) return;
+    SDL_BlendMode before = SDL_BLENDMODE_BLEND;
+    SDL_GetRenderDrawBlendMode(renderer_, &before);
+    SDL_SetRenderDrawBlendMode(renderer_, colour.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
+    SDL_RenderFillRectsF(renderer_, rows_.data(), static_cast<int>(rows_.size()));
+    SDL_SetRenderDrawBlendMode(renderer_, before);
 }
 
 void Brush::quad(ve::Vec2 a, ve::Vec2 b, ve::Vec2 c, ve::Vec2 d, ve::Rgba8 colour) {
@@ -113,7 +159,16 @@ void Brush::line(ve::Vec2 from, ve::Vec2 to, float width, ve::Rgba8 colour) {
     const float length = std::sqrt(d.x * d.x + d.y * d.y);
     if (length < 1e-4f) return;
     const ve::Vec2 side = ve::Vec2(-d.y, d.x) * (std::max(width, 1.0f) * 0.5f / length);
-    quad(from - side, to - side, to + side, from + side, colour);
+    // A slanting line is drawn in short pieces: the software renderer walks every pixel of a
+    // triangle's bounds, which for one long thin slanting line is mostly empty.
+    constexpr float kPiece = 24.0f;
+    const bool upright = std::abs(d.x) < 0.01f || std::abs(d.y) < 0.01f;
+    const int pieces = upright ? 1 : std::max(1, static_cast<int>(std::ceil(length / kPiece)));
+    for (int i = 0; i < pieces; ++i) {
+        const ve::Vec2 a = from + d * (static_cast<float>(i) / static_cast<float>(pieces));
+        const ve::Vec2 b = from + d * (static_cast<float>(i + 1) / static_cast<float>(pieces));
+        quad(a - side, b - side, b + side, a + side, colour);
+    }
 }
 
 void Brush::disc(ve::Vec2 center, float radius, ve::Rgba8 colour) {

@@ -40,6 +40,8 @@ public:
     void flush();
 
 private:
+    void fillRows(const ve::Vec2* points, int count, ve::Rgba8 colour, float top, float low);
+
     SDL_Renderer* renderer_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
@@ -50,6 +52,7 @@ private:
     float bottom_ = 0.0f;
     std::vector<ve::Vec2> clipped_;
     std::vector<ve::Vec2> scratch_;
+    std::vector<SDL_FRect> rows_;
 };
 
 }  // namespace veltra_desktop

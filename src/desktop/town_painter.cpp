@@ -536,14 +536,18 @@ void paintRoofUnits(Pen& pen, const Box& roof, std::uint32_t h, Rgba8 colour) {
 void paintHouse(Pen& pen, const Box& house, const RoofScheme& scheme, std::uint32_t h) {
     // A soft shadow cast down and to the right, in two steps so its edge is not hard.
     // The shadow falls down and to the right of the map: only the strips that show past the
-    // house are drawn, so its area is not painted twice.
+    // house on that side are drawn, so its area is not painted twice. Houses stand on their
+    // pavements, so the shadow is the pavement's colour darkened, and need not be blended.
     constexpr float kCast = 0.9f;
     const auto c = house.corners();
     const Vec2 cast(kCast, -kCast);
-    pen.polygon({c[1], c[1] + cast, c[2] + cast, c[2]}, look::kShadow);
-    pen.polygon({c[0], c[0] + cast, c[1] + cast, c[1]}, look::kShadow);
-    pen.polygon({c[2], c[2] + cast, c[3] + cast, c[3]}, look::kShadow);
-    pen.polygon({c[3], c[3] + cast, c[0] + cast, c[0]}, look::kShadow);
+    const Rgba8 shadow = over(look::kShadow, look::kPavement);
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 a = c[static_cast<std::size_t>(i)];
+        const Vec2 b = c[static_cast<std::size_t>((i + 1) % 4)];
+        if (glm::dot((a + b) * 0.5f - house.center, cast) <= 0.0f) continue;
+        pen.polygon({a, a + cast, b + cast, b}, shadow);
+    }
     const Box roof = house;
     auto eaves = [&] {
         const Rgba8 edge = shade(scheme.roof, 0.62f);
