@@ -619,6 +619,9 @@ def scene(layout):
         ]),
         scenery(layout),
         hud(grid),
+        # The map's music and the bus's sounds (the clips are written by tools/make_sounds.py).
+        obj("Sounds", components=[comp("Veltra::SceneSounds", {"music": "Music/Map.wav"}),
+                                  comp("Veltra::BusSounds")]),
     ]
     return {"objects": objects}
 

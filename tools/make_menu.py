@@ -450,7 +450,14 @@ def menu_scene():
             problem_panel(manager),
         ]),
         obj("MapContainer", components=[comp("MapContainer", id="mapContainer")], children=maps),
+        menu_music(),
     ]}
+
+
+def menu_music():
+    """The menu's calm music (written by tools/make_sounds.py); both menu scenes play it, so going
+    from one to the other it simply goes on."""
+    return obj("Sounds", components=[comp("Veltra::SceneSounds", {"music": "Music/Menu.wav"})])
 
 
 def alt_shop_scene():
@@ -488,6 +495,7 @@ def alt_shop_scene():
         obj("MapContainer", children=[obj(MAPS[0]["name"], id="map1", components=[comp("Veltra::MapData", {
             "MapName": MAPS[0]["MapName"], "MapCodeName": MAPS[0]["MapCodeName"], "MapId": 1,
             "Cost": MAPS[0]["Cost"]})])]),
+        menu_music(),
     ]}
 
 

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/audio.h"
+
 namespace veltra_desktop {
 
 namespace {
@@ -27,6 +29,8 @@ constexpr float kCaretWidth = 2.0f;
 constexpr double kCaretBlinkSeconds = 1.0;
 // Below this a text that does not fit its box is left to overflow: smaller would not be read.
 constexpr int kSmallestTextPixels = 10;
+// The pointer coming onto a button that can be pressed.
+constexpr std::string_view kHoverSound = "Sounds/Hover.wav";
 
 SDL_Color sdlColour(Rgba8 c) { return {c.r, c.g, c.b, c.a}; }
 
@@ -152,7 +156,13 @@ void Frontend::collectFrame(int width, int height) {
     if (!previews_) previews_ = std::make_unique<MapPreviews>(ve::content::store(world_).directory());
     previews_->addTo(roots, ui_);
     shown_ = Shown{width, height, camera_, shapes_, ui_.draws};
-    if (sounds_) sounds_->update(roots);
+    hoverSound(look.hovered);
+}
+
+void Frontend::hoverSound(const ve::Ref<ve::Button>& under) {
+    if (under.get() == hovered_.get()) return;
+    hovered_ = under;
+    if (const ve::Button* button = under.get(); button && button->interactable()) ve::audio::play(kHoverSound);
 }
 
 void Frontend::drawMap() { map_->draw(world_.roots(), camera_); }

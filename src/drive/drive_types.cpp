@@ -1,6 +1,7 @@
 #include "drive/drive_types.h"
 
 #include "drive/ad_handler.h"
+#include "drive/bus_sounds.h"
 #include "drive/map_scene_manager.h"
 #include "drive/pick_up_btn_handler.h"
 #include "drive/quest_manager.h"
@@ -21,6 +22,7 @@ void registerDriveTypes() {
     ve::types().add<SceneController>("SceneController");
     ve::types().add<AdButtonHandler>("AdButtonHandler");
     ve::types().add<AdHandler>("AdHandler");
+    ve::types().add<BusSounds>("Veltra::BusSounds");
 }
 
 }  // namespace Veltra

@@ -29,8 +29,12 @@ public:
     }
 
     Vec3 insideUnitSphere() override {
+        // One statement per draw: the order of a call's arguments is the compiler's choice.
         for (;;) {
-            const Vec3 p(range(-1.0f, 1.0f), range(-1.0f, 1.0f), range(-1.0f, 1.0f));
+            const float x = range(-1.0f, 1.0f);
+            const float y = range(-1.0f, 1.0f);
+            const float z = range(-1.0f, 1.0f);
+            const Vec3 p(x, y, z);
             if (glm::dot(p, p) <= 1.0f) return p;
         }
     }

@@ -1,6 +1,7 @@
 #include "ui/ui_types.h"
 
 #include "ui/fade_animations.h"
+#include "ui/game_sounds.h"
 #include "ui/go_to_scene.h"
 #include "ui/modal_window.h"
 #include "ui/modal_windows_example.h"
@@ -28,6 +29,7 @@ void registerUiTypes() {
     ve::types().add<ExtraButtonFuncs>("ExtraButtonFuncs");
     ve::types().add<TestButtonScript>("TestButtonScript");
     ve::types().add<UIButtonController>("UIButtonController");
+    ve::types().add<SceneSounds>("Veltra::SceneSounds");
 }
 
 }  // namespace Veltra

@@ -187,6 +187,22 @@ TEST_F(Random, InsideUnitSphereStaysInsideAndFillsIt) {
     for (int n : octants) EXPECT_GT(n, 300);
 }
 
+TEST_F(Random, InsideUnitSphereDrawsXThenYThenZ) {
+    // The order is the code's, not the compiler's: a point is the first of the source's triples
+    // (x, y, z in turn) that lies in the sphere, whichever compiler built it.
+    auto sphere = random::makeSeeded(42);
+    auto triples = random::makeSeeded(42);
+    for (int i = 0; i < 200; ++i) {
+        Vec3 expected;
+        do {
+            expected.x = triples->range(-1.0f, 1.0f);
+            expected.y = triples->range(-1.0f, 1.0f);
+            expected.z = triples->range(-1.0f, 1.0f);
+        } while (glm::dot(expected, expected) > 1.0f);
+        ASSERT_EQ(sphere->insideUnitSphere(), expected) << "point " << i;
+    }
+}
+
 TEST_F(Random, ScriptedSourceGivesItsValuesInOrderClampedThenFallsBack) {
     random::setSource(
         std::make_unique<random::Scripted>(std::deque<int>{4, 99, -7}, std::deque<float>{0.25f, 9.0f}, 5));
