@@ -149,6 +149,18 @@ void Brush::fillRows(const ve::Vec2* points, int count, ve::Rgba8 colour, float 
     SDL_SetRenderDrawBlendMode(renderer_, before);
 }
 
+void Brush::fan(const ve::Vec2* points, int count, ve::Rgba8 colour) {
+    if (count < 3 || colour.a == 0) return;
+    const bool translucent = colour.a < 255;
+    if (translucent != translucent_) {
+        flush();
+        translucent_ = translucent;
+    }
+    const int first = static_cast<int>(vertices_.size());
+    for (int i = 0; i < count; ++i) vertices_.push_back(vertex(points[i], colour));
+    for (int i = 1; i + 1 < count; ++i) indices_.insert(indices_.end(), {first, first + i, first + i + 1});
+}
+
 void Brush::quad(ve::Vec2 a, ve::Vec2 b, ve::Vec2 c, ve::Vec2 d, ve::Rgba8 colour) {
     const ve::Vec2 points[4] = {a, b, c, d};
     convex(points, 4, colour);

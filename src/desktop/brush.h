@@ -26,6 +26,9 @@ public:
     void convex(const std::vector<ve::Vec2>& points, ve::Rgba8 colour) {
         convex(points.data(), static_cast<int>(points.size()), colour);
     }
+    // A small outline every point of which is seen from the first one (a corner and an arc); drawn
+    // as triangles from that point, never cut or filled by rows, which take convex outlines only.
+    void fan(const ve::Vec2* points, int count, ve::Rgba8 colour);
     void quad(ve::Vec2 a, ve::Vec2 b, ve::Vec2 c, ve::Vec2 d, ve::Rgba8 colour);
     // A line of that width in pixels (at least one).
     void line(ve::Vec2 from, ve::Vec2 to, float width, ve::Rgba8 colour);

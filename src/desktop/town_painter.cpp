@@ -259,7 +259,7 @@ public:
         std::array<Vec2, 16> s{};
         count = std::min(count, 16);
         for (int i = 0; i < count; ++i) s[static_cast<std::size_t>(i)] = screen(points[i]);
-        brush_.convex(s.data(), count, colour);
+        brush_.fan(s.data(), count, colour);
     }
     void disc(Vec2 center, float radius, Rgba8 colour) {
         if (!visible(center, radius)) return;
