@@ -127,6 +127,7 @@ private:
     static std::vector<SDL_FPoint> shrunk(const std::vector<SDL_FPoint>& corners);
     void drawUi(const UiDraw& draw);
     void drawMinimap(const UiDraw& draw);
+    void drawWaypoint();
     void drawPicture(const ve::Texture& texture, const std::shared_ptr<ve::Texture>& owner,
                      const ve::PixelRect* part, const ve::UiRect& rect, ve::Color colour);
     void drawText(const UiDraw& draw);
