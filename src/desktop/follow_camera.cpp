@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <string>
 
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "ui/settings.h"
 
 namespace veltra_desktop {
 
@@ -40,16 +38,10 @@ float wrapped(float angle) {
 
 }  // namespace
 
+// Read through the settings' own table, so a bad value falls back and is reported the same way
+// wherever the preference is read.
 CameraMode cameraModeFromPrefs() {
-    const int stored = ve::Prefs::getInt(kCameraModeKey, 0);
-    if (stored == 0 || stored == 1) return static_cast<CameraMode>(stored);
-    // Read every frame: the warning is for each bad value once, not sixty times a second.
-    static int warnedFor = 0;
-    if (warnedFor != stored) {
-        warnedFor = stored;
-        ve::log::warning("The camera mode " + std::to_string(stored) + " is not known; the map stays north-up.");
-    }
-    return CameraMode::NorthUp;
+    return Veltra::settings::readInt(Veltra::settings::kCameraMode) == 1 ? CameraMode::TurnWithBus : CameraMode::NorthUp;
 }
 
 ve::Vec2 FollowCamera::restingCenter(const FollowTarget& target) {

@@ -9,11 +9,11 @@
 
 namespace veltra_desktop {
 
-// The preference that chooses how the map view turns: 0 keeps north up, 1 turns with the bus.
-inline constexpr const char* kCameraModeKey = "CameraMode";
+// How the map view turns, as the preference "CameraMode" says: 0 keeps north up, 1 turns with the bus.
 enum class CameraMode { NorthUp = 0, TurnWithBus = 1 };
 
-// The stored mode; anything else than a known mode is the default, with a warning once.
+// The stored mode, read each frame so a change in the settings applies at once; a bad value is
+// the default, north-up, with the settings' warning.
 CameraMode cameraModeFromPrefs();
 
 struct FollowTarget {
