@@ -437,6 +437,187 @@ def halt(index, position, yaw):
     return halt_node, spawn_points
 
 
+# ---- The look of each map: ground, water, fields and the scenery, drawn by the front end only ----
+# None of it has a collider or a walkable surface, so the drive and the walkers are as before.
+
+def look(art=(), colors=()):
+    fields = {}
+    if art:
+        fields["art"] = list(art)
+    if colors:
+        fields["colors"] = [list(c) for c in colors]
+    return comp("ve::Look", fields)
+
+
+TREES = ["art/nature/Oak.svg", "art/nature/Pine.svg", "art/nature/Bush.svg"]
+BOATS = ["art/harbour/Dinghy.svg", "art/harbour/Launch.svg", "art/harbour/Trawler.svg"]
+
+
+class Dice:
+    """A small fixed sequence of numbers, so the scenery is the same on every run."""
+
+    def __init__(self, seed):
+        self.state = seed
+
+    def next(self):
+        self.state = (self.state * 1103515245 + 12345) % 2147483648
+        return self.state / 2147483648
+
+    def between(self, lo, hi):
+        return round(lo + (hi - lo) * self.next(), 2)
+
+
+def flat(name, tag, x, z, sx, sz, colors=(), art=(), yaw=0):
+    return obj(name, position=[x, 0, z], rotation=[0, yaw, 0] if yaw else None, scale=[sx, 1, sz], tag=tag,
+               components=[look(art, colors)])
+
+
+def tree(name, x, z, size, dice):
+    return flat(name, TAG.Tree, x, z, size, size, art=[TREES[int(dice.next() * len(TREES))]], yaw=int(dice.next() * 360))
+
+
+def halt_shelters(halts):
+    """A shelter with the halt's sign on the pavement beside each halt, where its passengers wait."""
+    items = []
+    for i, (pos, yaw) in enumerate(halts, start=1):
+        r = math.radians(yaw)
+        at = [pos[0] + 6.6 * math.cos(r), 0, pos[2] - 6.6 * math.sin(r)]
+        items.append(obj(f"Shelter{i}", position=[round(v, 3) for v in at], rotation=[0, yaw, 0], scale=[2, 1, 5],
+                         tag=TAG.Scenery, components=[look(["art/halt/Shelter.svg"])]))
+    return items
+
+
+CARS = ["art/cars/Hatchback.svg", "art/cars/Saloon.svg", "art/cars/Estate.svg", "art/cars/Van.svg"]
+CAR_COLOURS = [[0.83, 0.2, 0.18, 1], [0.16, 0.38, 0.72, 1], [0.93, 0.93, 0.9, 1], [0.62, 0.65, 0.7, 1],
+               [0.16, 0.55, 0.5, 1], [0.2, 0.21, 0.24, 1], [0.95, 0.7, 0.15, 1]]
+
+
+def parked_car(name, x, z, yaw, dice):
+    """A parked car: scenery outside the wall, where no one drives."""
+    art = CARS[int(dice.next() * len(CARS))]
+    long = 5 if art.endswith("Van.svg") else 4
+    return flat(name, TAG.ParkedCar, x, z, 2, long, art=[art], colors=[CAR_COLOURS[int(dice.next() * len(CAR_COLOURS))]],
+                yaw=yaw)
+
+
+def street_trees(grid, squares, dice):
+    """A tree at each inner corner of every block's pavement, clear of the crossings and halts
+    in the middle of each side."""
+    items = []
+    for n, x0, x1, z0, z1 in cells(grid):
+        if n in squares:
+            continue
+        w = PAVEMENT_WIDTH / 2
+        for k, (x, z) in enumerate(((x0 + w, z0 + w), (x1 - w, z0 + w), (x0 + w, z1 - w), (x1 - w, z1 - w))):
+            items.append(tree(f"StreetTree{n}_{k + 1}", x, z, dice.between(3.6, 4.6), dice))
+    return items
+
+
+def park_life(grid, squares, dice):
+    """Trees round the edge of each square and benches facing its middle."""
+    items = []
+    for n, x0, x1, z0, z1 in cells(grid):
+        if n not in squares:
+            continue
+        k = 0
+        for x, z in ((x0 + 6, z0 + 6), (x1 - 6, z0 + 6), (x0 + 6, z1 - 6), (x1 - 6, z1 - 6),
+                     ((x0 + x1) / 2, z0 + 5), ((x0 + x1) / 2, z1 - 5)):
+            k += 1
+            items.append(tree(f"ParkTree{n}_{k}", x, z, dice.between(4.5, 6.5), dice))
+        mx, mz = (x0 + x1) / 2, (z0 + z1) / 2
+        for j, (x, z, yaw) in enumerate(((mx - 14, mz, 0), (mx + 14, mz, 0), (mx, mz - 10, 90), (mx, mz + 10, 90))):
+            items.append(obj(f"Bench{n}_{j + 1}", position=[x, 0, z], rotation=[0, yaw, 0], scale=[0.8, 1, 2],
+                             tag=TAG.Scenery, components=[look(["art/street/Bench.svg"])]))
+    return items
+
+
+def harbour(grid, dice):
+    """The sea west and south of the town, a quay along it with piers, and boats moored there."""
+    lo, hi = grid[0] - 20, grid[-1] + 20
+    far = 400
+    items = [
+        flat("SeaWest", TAG.Water, lo - 6 - far / 2, 0, far, 2 * far, colors=[WATER]),
+        # Apart from the western sea, so no stretch of water is painted twice.
+        flat("SeaSouth", TAG.Water, lo - 6 + far / 2, lo - 6 - far / 2, far, far, colors=[WATER]),
+        flat("QuayWest", TAG.Quay, lo - 3, 0, 6, hi - lo + 12, colors=[QUAY], yaw=0),
+        flat("QuaySouth", TAG.Quay, 0, lo - 3, hi - lo + 12, 6, colors=[QUAY]),
+    ]
+    # A car park along the western quay, cars nose to the water.
+    for j, along in enumerate(range(int(lo) + 12, int(hi) - 8, 3)):
+        if dice.next() < 0.55:
+            items.append(parked_car(f"QuayCar{j + 1}", lo - 3, along + 1.5, 270, dice))
+    k = 0
+    for along in range(int(lo) + 30, int(hi) - 10, 40):
+        k += 1
+        items.append(flat(f"PierWest{k}", TAG.Quay, lo - 16, along, 20, 4, colors=[QUAY]))
+        items.append(flat(f"PierSouth{k}", TAG.Quay, along, lo - 16, 4, 20, colors=[QUAY]))
+        for side in (-1, 1):
+            boat = BOATS[int(dice.next() * len(BOATS))]
+            items.append(flat(f"BoatWest{k}{'ab'[side > 0]}", TAG.Boat, lo - 14 - dice.between(0, 6), along + side * 5.2,
+                              3, 8, art=[boat], yaw=270 + dice.between(-8, 8)))
+            boat = BOATS[int(dice.next() * len(BOATS))]
+            items.append(flat(f"BoatSouth{k}{'ab'[side > 0]}", TAG.Boat, along + side * 5.2, lo - 14 - dice.between(0, 6),
+                              3, 8, art=[boat], yaw=180 + dice.between(-8, 8)))
+    return items
+
+
+def countryside(grid, dice):
+    """Fields in a patchwork west and south of the town, hedges between them, trees along the
+    hedges, and the soft shading of hills across the whole map."""
+    lo, hi = grid[0] - 20, grid[-1] + 20
+    items = []
+    size = 36
+    k = 0
+    for band in range(4):
+        for along in range(int(lo) - size * 2, int(hi) + size, size):
+            k += 1
+            colour = FIELD_COLOURS[int(dice.next() * len(FIELD_COLOURS))]
+            depth = lo - 4 - band * size - size / 2
+            for name, x, z, sx, sz in ((f"FieldWest{k}", depth, along + size / 2, size - 2, size - 2),
+                                       (f"FieldSouth{k}", along + size / 2, depth, size - 2, size - 2)):
+                items.append(flat(name, TAG.Field, x, z, sx, sz, colors=[colour]))
+                items.append(flat(name.replace("Field", "HedgeA"), "Hedge", x, z - size / 2, size, 1.6, colors=[HEDGE]))
+                items.append(flat(name.replace("Field", "HedgeB"), "Hedge", x - size / 2, z, 1.6, size, colors=[HEDGE]))
+                if dice.next() < 0.6:
+                    items.append(tree(name.replace("Field", "Tree"), x - size / 2 + dice.between(-1, 1),
+                                      z - size / 2 + dice.between(-1, 1), dice.between(5, 8), dice))
+    # Cars left by the lane between the town wall and the fields.
+    for j, along in enumerate(range(int(lo) + 20, int(hi) - 20, 6)):
+        if dice.next() < 0.3:
+            items.append(parked_car(f"LaneCar{j + 1}", lo - 2.6, along, 0 if dice.next() < 0.5 else 180, dice))
+    for j in range(9):
+        shade = [0, 0.05, 0, dice.between(0.08, 0.14)] if j % 2 else [1, 1, 0.8, dice.between(0.05, 0.09)]
+        d = dice.between(90, 160)
+        items.append(flat(f"Hill{j + 1}", TAG.Hill, dice.between(lo - 120, hi), dice.between(lo - 120, hi), d, d,
+                          colors=[shade]))
+    return items
+
+
+WATER = [0.25, 0.5, 0.7, 1]
+QUAY = [0.72, 0.68, 0.6, 1]
+HEDGE = [0.22, 0.42, 0.2, 1]
+FIELD_COLOURS = [[0.62, 0.7, 0.32, 1], [0.78, 0.7, 0.38, 1], [0.48, 0.66, 0.3, 1], [0.7, 0.56, 0.36, 1]]
+THEMES = {
+    # The ground's colour first, then the roofs the town's houses take.
+    "harbour": [[0.56, 0.62, 0.5, 1], [0.86, 0.84, 0.8, 1], [0.42, 0.52, 0.62, 1], [0.7, 0.36, 0.3, 1],
+                [0.56, 0.6, 0.64, 1], [0.92, 0.9, 0.86, 1]],
+    "hills": [[0.42, 0.6, 0.3, 1], [0.72, 0.38, 0.26, 1], [0.56, 0.32, 0.24, 1], [0.5, 0.5, 0.54, 1],
+              [0.78, 0.55, 0.34, 1]],
+}
+
+
+def scenery(layout):
+    grid = layout["grid"]
+    dice = Dice(layout["seed"])
+    lo, hi = grid[0] - 20, grid[-1] + 20
+    theme = layout["theme"]
+    items = [flat("Ground", TAG.Ground, 0, 0, 2 * (hi - lo), 2 * (hi - lo), colors=THEMES[theme])]
+    items += halt_shelters(layout["halts"] + layout.get("more_halts", []))
+    items += park_life(grid, layout.get("squares", ()), dice)
+    items += street_trees(grid, layout.get("squares", ()), dice)
+    items += harbour(grid, dice) if theme == "harbour" else countryside(grid, dice)
+    return obj("Scenery", children=items)
+
 def lane_loop(corners):
     """The traffic's loop on the right-hand lane of the roads through the given junctions (in
     driving order), not down their middle where it would brush the vehicles going the other way."""
@@ -502,7 +683,7 @@ def scene(layout):
         obj("Pedestrians", children=wanderers + walker_groups(all_halts, 3)),
         obj("Decorations", children=decorations),
         obj("FuelShed", position=layout["shed"][0], rotation=[0, layout["shed"][1], 0], id="shed", tag=TAG.Shed,
-            components=[comp("ShedPoint"), trigger([10, 4, 10])]),
+            components=[comp("ShedPoint"), trigger([10, 4, 10]), look(["art/halt/FuelShed.svg"])]),
         obj("BusStand", position=layout["stand"][0], rotation=[0, layout["stand"][1], 0], tag=TAG.Stand, id="stand",
             components=[comp("Veltra::StandChecker"), trigger([10, 4, 12])]),
         obj("Traffic", components=[comp("ve::TrafficSystem", {
@@ -521,6 +702,7 @@ def scene(layout):
             comp("AdButtonHandler", {"fuelAdBtn": cref("fuelAdBtn"), "damageAdBtn": cref("damageAdBtn")}),
             comp("AdHandler"),
         ]),
+        scenery(layout),
         # Drives the bus with the player's controls once it is switched on (the runner's autodrive).
         obj("Autopilot", components=[comp("Veltra::Autopilot", {
             "roads": ref("roads"),
@@ -554,6 +736,8 @@ LAYOUTS = {
         "stand": ([-86, 0, 75], 0),
         "traffic_loop": [[30, 0.5, -30], [30, 0.5, 30], [-30, 0.5, 30], [-30, 0.5, -30]],
         "squares": [5, 3],
+        "theme": "harbour",
+        "seed": 11,
         # On the inner roads and between the outer road's halts, so that a halt is never far: the
         # pacing of the fares rests on it (scripts/pacing.sh). Clear of the junctions and crossings.
         "more_halts": [([34, 0, -15], 0), ([15, 0, 34], 270), ([-34, 0, 15], 180), ([-15, 0, -34], 90),
@@ -569,6 +753,8 @@ LAYOUTS = {
         "stand": ([-116, 0, 95], 0),
         "traffic_loop": [[40, 0.5, -40], [40, 0.5, 40], [-40, 0.5, 40], [-40, 0.5, -40]],
         "squares": [5, 7],
+        "theme": "hills",
+        "seed": 23,
         # Round the outer road a halt every fifty metres or so, and a few on the inner roads: the
         # pacing of the fares rests on it (scripts/pacing.sh).
         "more_halts": [([-116, 0, 10], 0), ([-85, 0, 116], 90), ([15, 0, 116], 90), ([100, 0, 116], 90),

@@ -166,28 +166,61 @@ def catalogue_vehicles():
     return entries
 
 
+def sprite_image(sprite, color):
+    return comp("ve::Image", {"sprite": {"sprite": sprite}, "color": color})
+
+
 def bus_picture(body_material, sticker_material):
-    """A bus seen from the side, filling its rectangle: body, windows, door, wheels. The body and
-    the sticker panel show the vehicle's materials, so a player's liveries show here as on the map."""
+    """A bus seen from the side, front to the left, filling its rectangle: body with rounded
+    corners, windscreen with its destination sign, doors, windows, wheels under their arches,
+    lamps and bumpers. The body and the sticker panel show the vehicle's materials, so a player's
+    liveries show here as on the map. The round parts are sprites of tools/make_art.py."""
     w, h = SHOWCASE[2], SHOWCASE[3]
     body_w, body_h = 640, 190
     x0, y0 = (w - body_w) / 2, 40
-    glass = rgb(BUS_GLASS)
-    dark = rgb(BUS_TYRE)
-    parts = [obj("Body", components=[at_xy(x0, y0, body_w, body_h),
-                                     comp("ve::Renderer", {"materials": [body_material]})])]
-    for i in range(5):
-        parts.append(obj(f"Window{i + 1}", components=[at_xy(x0 + 110 + i * 100, y0 + 24, 84, 64), image(glass)]))
-    parts += [
-        obj("Windscreen", components=[at_xy(x0 + 18, y0 + 24, 76, 84), image(glass)]),
-        obj("Door", components=[at_xy(x0 + 30, y0 + 112, 56, 78), image(rgb(BUS_DOOR))]),
-        obj("Stripe", components=[at_xy(x0, y0 + 120, body_w, 14), image(rgba(BUS_STRIPE))]),
+    glass = [0.62, 0.78, 0.9]
+    dark = [0.1, 0.1, 0.12]
+    frame = [0.22, 0.24, 0.28]
+    parts = [
+        obj("RoofUnit", components=[at_xy(x0 + 250, y0 - 14, 220, 16), image([0.84, 0.86, 0.89])]),
+        obj("Body", components=[at_xy(x0, y0, body_w, body_h), comp("ve::Renderer", {"materials": [body_material]})]),
+        obj("Stripe", components=[at_xy(x0, y0 + 120, body_w, 14), image([1, 1, 1, 0.55])]),
         # Shows nothing until the player picks a sticker: the sticker materials are clear.
-        obj("Sticker", components=[at_xy(x0 + 220, y0 + 100, 280, 80),
+        obj("Sticker", components=[at_xy(x0 + 196, y0 + 98, 264, 56),
                                    comp("ve::Renderer", {"materials": [sticker_material]})]),
-        obj("FrontWheel", components=[at_xy(x0 + 96, y0 + body_h - 26, 64, 64), image(dark)]),
-        obj("RearWheel", components=[at_xy(x0 + body_w - 170, y0 + body_h - 26, 64, 64), image(dark)]),
+        obj("Skirt", components=[at_xy(x0, y0 + 162, body_w, 28), image([0, 0, 0, 0.3])]),
+        obj("DestinationSign", components=[at_xy(x0 + 14, y0 + 8, 72, 16), image(dark)]),
+        obj("DestinationText", components=[at_xy(x0 + 22, y0 + 12, 52, 8), image([1, 0.7, 0.15])]),
+        obj("Windscreen", components=[at_xy(x0 + 14, y0 + 28, 72, 104), image(glass)]),
+        obj("Door", components=[at_xy(x0 + 98, y0 + 26, 62, 164), image(frame)]),
+        obj("DoorLeafFront", components=[at_xy(x0 + 102, y0 + 32, 26, 124), image(glass)]),
+        obj("DoorLeafBack", components=[at_xy(x0 + 130, y0 + 32, 26, 124), image(glass)]),
+        obj("RearDoor", components=[at_xy(x0 + 566, y0 + 26, 52, 164), image(frame)]),
+        obj("RearDoorLeaf", components=[at_xy(x0 + 570, y0 + 32, 44, 124), image(glass)]),
     ]
+    for i in range(5):
+        parts.append(obj(f"Window{i + 1}", components=[at_xy(x0 + 176 + i * 76, y0 + 26, 68, 64), image(glass)]))
+    corner = [0.16, 0.18, 0.23]  # the stage behind the bus
+    parts += [
+        obj("CornerFrontTop", components=[at_xy(x0, y0, 28, 28), sprite_image("Sprites/SideCornerTL", corner)]),
+        obj("CornerRearTop", components=[at_xy(x0 + body_w - 28, y0, 28, 28), sprite_image("Sprites/SideCornerTR", corner)]),
+        obj("CornerFrontBottom", components=[at_xy(x0, y0 + body_h - 12, 12, 12),
+                                             sprite_image("Sprites/SideCornerBL", corner)]),
+        obj("CornerRearBottom", components=[at_xy(x0 + body_w - 12, y0 + body_h - 12, 12, 12),
+                                            sprite_image("Sprites/SideCornerBR", corner)]),
+        obj("Headlamp", components=[at_xy(x0 + 4, y0 + 148, 24, 14), sprite_image("Sprites/SideLamp", [1, 0.94, 0.72])]),
+        obj("Indicator", components=[at_xy(x0 + 4, y0 + 134, 14, 10), sprite_image("Sprites/SideLamp", [1, 0.6, 0.1])]),
+        obj("TailLamp", components=[at_xy(x0 + body_w - 16, y0 + 138, 14, 32), sprite_image("Sprites/SideLamp", [0.86, 0.12, 0.1])]),
+        obj("FrontBumper", components=[at_xy(x0 - 4, y0 + 172, 34, 14), image(dark)]),
+        obj("RearBumper", components=[at_xy(x0 + body_w - 30, y0 + 172, 34, 14), image(dark)]),
+        obj("MirrorArm", components=[at_xy(x0 - 14, y0 + 34, 16, 4), image(dark)]),
+        obj("Mirror", components=[at_xy(x0 - 22, y0 + 30, 9, 34), image(dark)]),
+    ]
+    for name, x in (("Front", x0 + 170), ("Rear", x0 + 470)):
+        parts.append(obj(f"{name}Arch", components=[at_xy(x - 10, y0 + body_h - 42, 84, 42),
+                                                    sprite_image("Sprites/SideArch", [0.08, 0.08, 0.1])]))
+        parts.append(obj(f"{name}Wheel", components=[at_xy(x, y0 + body_h - 32, 64, 64),
+                                                     sprite_image("Sprites/SideWheel", [1, 1, 1])]))
     return parts
 
 
@@ -237,7 +270,11 @@ def maps_menu(handler):
     return screen("MapsMenu", "mapsMenu", children=[
         heading("Maps"),
         # A card over the bus: the map browser shows the map.
-        obj("Card", components=[at_xy(sx, sy, sw, sh), image(rgb(MAP_CARD))]),
+        # The front end draws the map on show over the card, from its own scene.
+        obj("Card", components=[at_xy(sx, sy, sw, sh), image([0.18, 0.3, 0.24]),
+                                comp("ve::MapPreview", {"mapName": cref("mapNameLabel")})]),
+        # A plate under the name and the price, so they read over the map's picture.
+        obj("NamePlate", components=[at_xy(sx + 190, sy + 84, sw - 380, 148), image([0.08, 0.09, 0.11, 0.72])]),
         label("MapName", "", at_xy(sx, sy + 90, sw, 70), 44, bold=True, align="MiddleCenter", id="mapNameLabel"),
         label("PriceLabel", "Price", at_xy(sx + 250, sy + 180, 140, 40), 22, align="MiddleRight", color=MUTED),
         label("MapCost", "", at_xy(sx + 410, sy + 180, 200, 40), 26, bold=True, id="mapCostLabel"),

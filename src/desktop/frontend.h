@@ -17,6 +17,8 @@
 
 #include "desktop/ad_card.h"
 #include "desktop/interface_view.h"
+#include "desktop/map_preview.h"
+#include "desktop/map_view.h"
 #include "desktop/scene_view.h"
 #include "engine/world.h"
 #include "platform/image.h"
@@ -151,6 +153,8 @@ private:
     SDL_Renderer* renderer_;
     Fonts* fonts_;
     Camera camera_;
+    std::unique_ptr<MapView> map_;
+    std::unique_ptr<MapPreviews> previews_;
     std::vector<Shape> shapes_;
     UiFrame ui_;
     std::map<TextKey, CachedText> texts_;

@@ -1,6 +1,9 @@
 // The front end's drawing phase: the map's shapes, then the interface at its laid-out rectangles.
 #include "desktop/frontend.h"
 
+#include "engine/content/content.h"
+#include "engine/content/store.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -134,6 +137,7 @@ void Frontend::draw() {
         mustRedraw_ = true;
     }
     blinkCaret();
+    if (map_->playing()) mustRedraw_ = true;
     if (skipUnchanged_ && !mustRedraw_ && shown_ == before) {
         // Nothing new to show, so the texts drawn last time are still in use.
         return;
@@ -155,15 +159,14 @@ void Frontend::collectFrame(int width, int height) {
     const ViewRect view{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)};
     ve::layOutInterface(roots, {view.width, view.height});
     shapes_ = collectShapes(roots);
-    if (const ve::SceneObject* vehicle = findPlayerVehicle(roots)) {
-        camera_ = Camera::following(onPlane(vehicle->position()), view);
-    } else {
-        camera_ = Camera::fitting(shapes_, view);
-    }
+    if (!map_) map_ = std::make_unique<MapView>(renderer_, ve::content::store(world_).directory());
+    camera_ = map_->frame(roots, shapes_, view, static_cast<float>(world_.unscaledDeltaTime()));
     PointerLook look;
     if (const UiTarget* under = targetAt(ui_, pointer_)) look.hovered = under->button;
     look.held = held_;
     ui_ = collectInterface(roots, look);
+    if (!previews_) previews_ = std::make_unique<MapPreviews>(ve::content::store(world_).directory());
+    previews_->addTo(roots, ui_);
     shown_ = Shown{width, height, camera_, shapes_, ui_.draws};
     hoverSound(look.hovered);
 }
@@ -174,11 +177,7 @@ void Frontend::hoverSound(const ve::Ref<ve::Button>& under) {
     if (const ve::Button* button = under.get(); button && button->interactable()) ve::audio::play(kHoverSound);
 }
 
-void Frontend::drawMap() {
-    setColour(renderer_, palette::kGround);
-    SDL_RenderClear(renderer_);
-    for (const Shape& shape : shapes_) drawShape(shape, camera_);
-}
+void Frontend::drawMap() { map_->draw(world_.roots(), camera_); }
 
 void Frontend::drawShape(const Shape& shape, const Camera& camera) {
     std::vector<SDL_FPoint> points;

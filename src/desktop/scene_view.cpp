@@ -316,9 +316,19 @@ Camera Camera::fitting(const std::vector<Shape>& shapes, ViewRect view) {
     return Camera((low + high) * 0.5f, std::min(view.width / span.x, view.height / span.y), view);
 }
 
+Camera::Camera(Vec2 center, float pixelsPerUnit, ViewRect view, float turn)
+    : center_(center), pixelsPerUnit_(pixelsPerUnit), view_(view), turn_(turn), cos_(std::cos(turn)),
+      sin_(std::sin(turn)) {}
+
 Vec2 Camera::toScreen(Vec2 plane) const {
-    return {view_.x + view_.width * 0.5f + (plane.x - center_.x) * pixelsPerUnit_,
-            view_.y + view_.height * 0.5f - (plane.y - center_.y) * pixelsPerUnit_};
+    const Vec2 d = plane - center_;
+    const Vec2 turned{d.x * cos_ - d.y * sin_, d.x * sin_ + d.y * cos_};
+    return {view_.x + view_.width * 0.5f + turned.x * pixelsPerUnit_,
+            view_.y + view_.height * 0.5f - turned.y * pixelsPerUnit_};
+}
+
+float Camera::reach() const {
+    return 0.5f * std::sqrt(view_.width * view_.width + view_.height * view_.height) / std::max(pixelsPerUnit_, 1e-6f);
 }
 
 }  // namespace veltra_desktop

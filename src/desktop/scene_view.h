@@ -87,8 +87,8 @@ public:
     static constexpr float kFollowSpan = 70.0f;
 
     Camera() = default;
-    Camera(ve::Vec2 center, float pixelsPerUnit, ViewRect view)
-        : center_(center), pixelsPerUnit_(pixelsPerUnit), view_(view) {}
+    // A turn (radians) shows the plane turned so that the direction of that yaw points up the screen.
+    Camera(ve::Vec2 center, float pixelsPerUnit, ViewRect view, float turn = 0.0f);
 
     // Centred on the target at the follow zoom.
     static Camera following(ve::Vec2 target, ViewRect view);
@@ -100,13 +100,19 @@ public:
     ve::Vec2 toScreen(ve::Vec3 world) const { return toScreen(onPlane(world)); }
     float pixelsPerUnit() const { return pixelsPerUnit_; }
     ve::Vec2 center() const { return center_; }
+    float turn() const { return turn_; }
     const ViewRect& view() const { return view_; }
+    // How far from the centre, in world units, the view reaches at its corners.
+    float reach() const;
     friend bool operator==(const Camera&, const Camera&) = default;
 
 private:
     ve::Vec2 center_{0.0f};
     float pixelsPerUnit_ = 4.0f;
     ViewRect view_;
+    float turn_ = 0.0f;
+    float cos_ = 1.0f;
+    float sin_ = 0.0f;
 };
 
 }  // namespace veltra_desktop

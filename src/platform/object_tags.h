@@ -22,9 +22,21 @@ inline constexpr std::string_view kTraffic = "Traffic";
 inline constexpr std::string_view kPassenger = "Passenger";
 inline constexpr std::string_view kAlighted = "Alighted";
 inline constexpr std::string_view kPedestrian = "Pedestrian";
+inline constexpr std::string_view kGround = "Ground";
+inline constexpr std::string_view kWater = "Water";
+inline constexpr std::string_view kQuay = "Quay";
+inline constexpr std::string_view kBoat = "Boat";
+inline constexpr std::string_view kField = "Field";
+inline constexpr std::string_view kHedge = "Hedge";
+inline constexpr std::string_view kHill = "Hill";
+inline constexpr std::string_view kTree = "Tree";
+inline constexpr std::string_view kParkedCar = "ParkedCar";
+inline constexpr std::string_view kScenery = "Scenery";
 
 // Every tag above, in the order content/README.md lists them.
-inline constexpr std::array kAll{kRoad,  kPavement,   kSquare,  kCrossing, kBuilding,  kHalt,     kShed,
-                                 kStand, kDecoration, kVehicle, kTraffic,  kPassenger, kAlighted, kPedestrian};
+inline constexpr std::array kAll{kRoad,   kPavement, kSquare,  kCrossing, kBuilding, kHalt,      kShed,
+                                 kStand,  kDecoration, kVehicle, kTraffic, kPassenger, kAlighted, kPedestrian,
+                                 kGround, kWater,    kQuay,    kBoat,     kField,    kHedge,     kHill,
+                                 kTree,   kParkedCar, kScenery};
 
 }  // namespace ve::tags

@@ -5,11 +5,13 @@
 // wherever it is used.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/image.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
+#include "platform/widgets.h"
 
 namespace ve {
 
@@ -22,6 +24,36 @@ public:
 
 private:
     std::vector<std::shared_ptr<Material>> materials_;
+};
+
+// What the map view draws for an object beyond its plain outline: a vector drawing of the content's
+// art folder stretched over the object's footprint (its solid collider's box, or for an object
+// without one its scale in x and z), and the paint it is tinted with. Where several drawings or
+// colours are given, each object keeps one of them, so a street of cars is not all one model.
+// Objects without a collider (trees, boats, a halt's shelter) are scenery only.
+class Look : public Component {
+public:
+    const std::vector<std::string>& art() const { return art_; }
+    const std::vector<Color>& colors() const { return colors_; }
+    void setArt(std::vector<std::string> art) { art_ = std::move(art); }
+
+    static void describe(TypeBuilder<Look>& t);
+
+private:
+    std::vector<std::string> art_;
+    std::vector<Color> colors_;
+};
+
+// Marks an interface image (the map browser's card) as the place where the front end shows a
+// picture of the map whose name the `mapName` text shows, drawn from that map's own scene.
+class MapPreview : public Component {
+public:
+    const Text* mapName() const { return mapName_.get(); }
+
+    static void describe(TypeBuilder<MapPreview>& t);
+
+private:
+    Ref<Text> mapName_;
 };
 
 }  // namespace ve

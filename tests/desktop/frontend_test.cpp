@@ -1,4 +1,5 @@
 #include "desktop/frontend.h"
+#include "desktop/town_painter.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,6 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 
 using test::near;
-
-Rgba8 over(Rgba8 top, Rgba8 under) {
-    auto mix = [&](int t, int u) { return static_cast<std::uint8_t>((t * top.a + u * (255 - top.a)) / 255); };
-    return {mix(top.r, under.r), mix(top.g, under.g), mix(top.b, under.b), 255};
-}
 
 class Counter : public ve::Component {
 public:
@@ -112,36 +108,37 @@ protected:
     Frontend frontend{world, target.renderer(), &fonts};
 };
 
-TEST_F(FrontendTest, MapFollowsTheVehicleAndColoursWhatItDraws) {
+TEST_F(FrontendTest, MapFollowsTheVehicleAndDrawsWhatItShows) {
     ASSERT_NE(target.renderer(), nullptr) << SDL_GetError();
     ve::SceneObject* bus = block("Vehicle", {30, 0, 40}, {2, 1, 4});
     bus->addComponent<ve::Rigidbody>();
     bus->addComponent<ve::VehicleController>();
     place("Road", {30, 0, 40})->setLocalScale({8, 0.1f, 300});
     block("Building", {15, 0, 40}, {6, 1, 6});
-    block("Halt", {30, 0, 30}, {4, 1, 4}, /*trigger=*/true);
     block("Traffic", {30, 0, 55}, {2, 1, 4});
     place("Passenger", {22, 0, 46});
 
     const ve::Texture picture = frame();
     ASSERT_FALSE(picture.empty());
     const ve::Vec2 centre = frontend.camera().toScreen(Vec3(30, 0, 40));
-    EXPECT_FLOAT_EQ(centre.x, kWidth / 2.0f) << "the map fills the window";
+    EXPECT_FLOAT_EQ(centre.x, kWidth / 2.0f) << "the map fills the window, the standing bus in its middle";
     EXPECT_FLOAT_EQ(centre.y, kHeight / 2.0f);
 
+    // A vehicle without a drawing of its own: its paint, and the windscreen across its front.
     EXPECT_TRUE(near(pixelAt(picture, {30, 0, 39}), palette::kVehicle));
-    EXPECT_TRUE(near(pixelAt(picture, {30, 0, 41.2f}), palette::kNose));
-    EXPECT_TRUE(near(pixelAt(picture, {30, 0, 48}), palette::kRoad));
-    EXPECT_TRUE(near(pixelAt(picture, {15, 0, 40}), palette::kBuilding));
-    EXPECT_TRUE(near(pixelAt(picture, {30, 0, 30}), over({palette::kHalt.r, palette::kHalt.g, palette::kHalt.b,
-                                                          palette::kTriggerAlpha},
-                                                         palette::kRoad)));
+    EXPECT_TRUE(near(pixelAt(picture, {30, 0, 41.6f}), look::kWindscreen));
     EXPECT_TRUE(near(pixelAt(picture, {30, 0, 55}), palette::kTraffic));
-    EXPECT_TRUE(near(pixelAt(picture, {22, 0, 46}), palette::kPassenger));
+    EXPECT_TRUE(near(pixelAt(picture, {31.5f, 0, 48}), look::kAsphalt)) << "between the centre line and the edge line";
+    const ve::Vec2 dash = frontend.camera().toScreen(Vec3(30, 0, 49.5f));
+    bool marked = false;
+    for (int dx = -1; dx <= 1; ++dx) marked |= near(picture.at(static_cast<int>(dash.x) + dx, static_cast<int>(dash.y)), look::kMarking);
+    EXPECT_TRUE(marked) << "a dash of the centre line";
+    EXPECT_FALSE(near(pixelAt(picture, {15, 0, 40}), palette::kGround)) << "the building's roof";
+    EXPECT_FALSE(near(pixelAt(picture, {22, 0, 46}), palette::kGround)) << "the passenger";
     EXPECT_TRUE(near(pixelAt(picture, {45, 0, 40}), palette::kGround));
 }
 
-TEST_F(FrontendTest, ABusIsPaintedWithItsMaterialsAndLiveries) {
+TEST_F(FrontendTest, ABusIsPaintedWithItsMaterialsAndLiveriesUnderItsWindscreen) {
     ve::SceneObject* bus = block("Vehicle", {0, 0, 0}, {4, 1, 8});
     bus->addComponent<ve::Rigidbody>();
     bus->addComponent<ve::VehicleController>();
@@ -153,10 +150,11 @@ TEST_F(FrontendTest, ABusIsPaintedWithItsMaterialsAndLiveries) {
     // No livery yet: the body's paint, and a sticker with no picture shows nothing.
     const Rgba8 paint{0, 128, 255, 255};
     ve::Texture picture = frame();
-    EXPECT_TRUE(near(pixelAt(picture, {-1.5f, 0, -3.5f}), paint));
+    EXPECT_TRUE(near(pixelAt(picture, {-1.2f, 0, -3}), paint));
     EXPECT_TRUE(near(pixelAt(picture, {0, 0, -1}), paint));
 
-    // A body livery covers the whole bus untinted; the sticker sits in its middle.
+    // A body livery covers the roof untinted, the sticker sits in its middle, and the windscreen
+    // stays over the front whatever is painted.
     auto solid = [](Rgba8 c) {
         auto t = std::make_shared<ve::Texture>(8, 8);
         for (Rgba8& p : t->pixels()) p = c;
@@ -165,8 +163,9 @@ TEST_F(FrontendTest, ABusIsPaintedWithItsMaterialsAndLiveries) {
     body->setMainTexture(solid({200, 30, 30, 255}));
     sticker->setMainTexture(solid({20, 200, 40, 255}));
     picture = frame();
-    EXPECT_TRUE(near(pixelAt(picture, {-1.5f, 0, -3.5f}), {200, 30, 30, 255})) << "the body's corner";
+    EXPECT_TRUE(near(pixelAt(picture, {-1.2f, 0, -3}), {200, 30, 30, 255})) << "the livery near the rear corner";
     EXPECT_TRUE(near(pixelAt(picture, {0, 0, -1}), {20, 200, 40, 255})) << "the sticker in the middle";
+    EXPECT_TRUE(near(pixelAt(picture, {0, 0, 3.6f}), look::kWindscreen)) << "the windscreen at the front";
 }
 
 TEST_F(FrontendTest, WithoutAVehicleTheMapFitsTheScene) {
@@ -174,8 +173,8 @@ TEST_F(FrontendTest, WithoutAVehicleTheMapFitsTheScene) {
     block("Building", {100, 0, 60}, {10, 1, 10});
 
     const ve::Texture picture = frame();
-    EXPECT_TRUE(near(pixelAt(picture, {-100, 0, 0}), palette::kBuilding));
-    EXPECT_TRUE(near(pixelAt(picture, {100, 0, 60}), palette::kBuilding));
+    EXPECT_FALSE(near(pixelAt(picture, {-100, 0, 0}), palette::kGround));
+    EXPECT_FALSE(near(pixelAt(picture, {100, 0, 60}), palette::kGround));
     EXPECT_TRUE(near(pixelAt(picture, {0, 0, 30}), palette::kGround));
 }
 

@@ -58,10 +58,16 @@ void registerWidgetTypes() {
     types().add<FocusScope>("ve::FocusScope");
     // How objects look belongs with how the interface looks: both are read by the front end only.
     types().add<Renderer>("ve::Renderer");
+    types().add<Look>("ve::Look");
+    types().add<MapPreview>("ve::MapPreview");
     registerLayoutTypes();
 }
 
 void Renderer::describe(TypeBuilder<Renderer>& t) { t.field("materials", &Renderer::materials_); }
+
+void Look::describe(TypeBuilder<Look>& t) { t.field("art", &Look::art_).field("colors", &Look::colors_); }
+
+void MapPreview::describe(TypeBuilder<MapPreview>& t) { t.field("mapName", &MapPreview::mapName_); }
 
 // ---- Text ----
 
