@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "ui/settings.h"
+#include "platform/player_settings.h"
 
 namespace veltra_desktop {
 

@@ -4,13 +4,17 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <typeindex>
 
-#include "core/catalogue.h"
 #include "desktop/brush.h"
 #include "desktop/frontend.h"
 #include "desktop/town_painter.h"
 #include "platform/layout.h"
 #include "platform/log.h"
+#include "platform/object.h"
+#include "platform/reflect.h"
 #include "platform/render.h"
 
 namespace veltra_desktop {
@@ -218,22 +222,47 @@ std::shared_ptr<ve::Texture> MapPreviews::preview(const std::string& sceneName, 
     return it->second;
 }
 
+namespace {
+
+// A map entry of the catalogue, read through the type table by its authored fields: the front end
+// sees no game folder, so it knows the entry only by the names the content gives it.
+struct MapEntry {
+    std::string name;
+    std::string codeName;
+};
+
+std::optional<MapEntry> mapEntryOf(const ve::Component& component) {
+    const ve::TypeInfo* type = ve::types().find(std::type_index(typeid(component)));
+    if (!type || type->name != "Veltra::MapData") return std::nullopt;
+    const ve::FieldInfo* name = type->field("MapName");
+    const ve::FieldInfo* codeName = type->field("MapCodeName");
+    if (!name || !codeName) return std::nullopt;
+    const nlohmann::json shownName = name->inspect(&component);
+    const nlohmann::json shownCode = codeName->inspect(&component);
+    if (!shownName.is_string() || !shownCode.is_string()) return std::nullopt;
+    return MapEntry{shownName.get<std::string>(), shownCode.get<std::string>()};
+}
+
+}  // namespace
+
 void MapPreviews::addTo(const std::vector<ve::SceneObject*>& roots, UiFrame& frame) {
     std::vector<const ve::MapPreview*> cards;
-    std::vector<const Veltra::MapData*> maps;
+    std::vector<MapEntry> maps;
     // Map entries are catalogue objects: they count whether active or not.
     auto find = [&](auto& self, const ve::SceneObject& o) -> void {
         if (const auto* card = o.getComponent<ve::MapPreview>(); card && card->enabled() && o.activeInHierarchy()) {
             cards.push_back(card);
         }
-        if (const auto* map = o.getComponent<Veltra::MapData>()) maps.push_back(map);
+        for (const auto& component : o.components()) {
+            if (auto entry = mapEntryOf(*component)) maps.push_back(std::move(*entry));
+        }
         for (const ve::SceneObject* child : o.children()) self(self, *child);
     };
     for (const ve::SceneObject* root : roots) find(find, *root);
     for (const ve::MapPreview* card : cards) {
         const ve::Text* name = card->mapName();
         if (!name) continue;
-        const auto map = std::find_if(maps.begin(), maps.end(), [&](const Veltra::MapData* m) { return m->GetMapName() == name->text(); });
+        const auto map = std::find_if(maps.begin(), maps.end(), [&](const MapEntry& m) { return m.name == name->text(); });
         if (map == maps.end()) continue;
         const ve::UiRect rect = ve::rectOf(card->object());
 
@@ -247,7 +276,7 @@ void MapPreviews::addTo(const std::vector<ve::SceneObject*>& roots, UiFrame& fra
         picture.kind = UiDraw::Kind::Picture;
         picture.rect = {rect.x + kBorder, rect.y + kBorder, rect.width - 2 * kBorder, rect.height - 2 * kBorder};
         picture.colour = {1.0f, 1.0f, 1.0f, under->colour.a};
-        picture.texture = preview((*map)->GetMapCodeName(), static_cast<int>(std::lround(picture.rect.width)),
+        picture.texture = preview(map->codeName, static_cast<int>(std::lround(picture.rect.width)),
                                   static_cast<int>(std::lround(picture.rect.height)));
         if (!picture.texture) continue;
         frame.draws.insert(under + 1, std::move(picture));
