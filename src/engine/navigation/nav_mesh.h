@@ -96,9 +96,14 @@ public:
     void stepAgents();
 
 private:
-    void prepare(NavMeshAgent& agent, float dt);
+    void prepare(NavMeshAgent& agent, float walkTime, float dt);
+    std::vector<Vec3> playerVehiclePositions() const;
+    void sortNearAndFar(const std::vector<Vec3>& vehicles, float dt);
+    bool hasCompany(std::size_t index) const;
     void finish(NavMeshAgent& agent);
-    void placeObstacle(NavMeshObstacle& obstacle, const std::vector<ObstacleDisc>& discs, float dt, bool lastFrameStepped);
+    void trackObstacle(NavMeshObstacle& obstacle, float dt, bool lastFrameStepped);
+    Crowd* placeDiscs();
+    void placeDiscs(NavMeshObstacle& obstacle, const std::vector<ObstacleDisc>& discs);
     void goRoundStandingObstacles(NavMeshAgent& agent);
     void leaveCrowd(NavMeshAgent& agent);
     void leaveCrowd(NavMeshObstacle& obstacle);
@@ -118,6 +123,12 @@ private:
     std::uint64_t crowdFailedBuild_ = 0;  // the mesh build for which no crowd could be made
     std::uint64_t steppedFrame_ = 0;
     std::uint64_t placedFrame_ = 0;  // the last frame the obstacles were placed in
+    std::vector<Vec3> positions_;    // of the agents, in this frame's step
+    struct Reach {
+        Vec3 middle{0.0f};
+        float extent = 0.0f;  // no point of the obstacle is farther from its middle
+    };
+    std::vector<Reach> obstacleReach_;  // of the obstacles, in this frame's step
 };
 
 // An obstacle's box in the world: its middle on its floor, and its half sides (the box's own x

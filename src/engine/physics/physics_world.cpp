@@ -9,6 +9,15 @@
 #include "engine/physics/plane.h"
 #include "platform/log.h"
 
+// Box2D times every step and every island it solves for its profile (b2World::GetProfile), which
+// nothing here reads; on machines whose clock is not a cheap read that is a tenth of a headless
+// drive. Its timer is an exported class that the library calls through the dynamic linker, so
+// these definitions, linked with the physics, stand in for it and never read the clock. This
+// file holds them because every program that steps a world links it.
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0.0f; }
+
 namespace ve::detail {
 
 using plane::angleOf;
