@@ -5,6 +5,7 @@
 // menu start applying eight stored liveries against decoding them one after another.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <png.h>
 #include <stb/stb_image.h>
 #include <turbojpeg.h>
@@ -158,10 +159,13 @@ long statusKb(const char* key) {
 }
 
 // The kernel's high-water mark of resident memory, reset just before the pick (clear_refs 5).
+// Against the stored image's own size (4000x3000 RGBA, 46 MiB).
 void BM_PickPeakMemory(benchmark::State& state) {
     double ratio = 0;
     const int photo = static_cast<int>(state.range(0));
     for (auto _ : state) {
+        // Heap the earlier runs freed goes back first, or it would count as memory held before.
+        malloc_trim(0);
         const long before = statusKb("VmRSS:");
         const bool reset = static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5");
         if (!pickAndStore(photo) || !reset || before < 0) state.SkipWithError("cannot measure the pick's memory");
@@ -250,7 +254,7 @@ int main(int argc, char** argv) {
         std::printf("stored size of a %s: %.2f MB (libpng's filters: %.2f MB)\n", kind,
                     reporter.counter("BM_PickAndStore" + arg + ".stored_mb"),
                     reporter.counter("BM_PickBaselineStbLibpng" + arg + ".stored_mb"));
-        std::printf("peak memory of a %s pick over the stored image's size: %.2fx (goal: at most 1.5x)\n", kind,
+        std::printf("ratio peak memory of a %s pick over the stored image's size: %.2fx (goal: at most 1.5x)\n", kind,
                     reporter.counter("BM_PickPeakMemory" + arg + "/iterations:1.peak_over_image"));
     }
     reporter.printRatio("eight liveries at a menu start against one after another", "BM_ApplyEightLiveries",
