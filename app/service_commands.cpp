@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/audio_board.h"
+#include "engine/world.h"
 #include "platform/ads.h"
 #include "platform/prefs.h"
 #include "platform/push.h"
@@ -123,6 +125,14 @@ ve::Result<void> commandApp(Runner& runner, const Runner::Args& args) {
     return {};
 }
 
+// audio: what the game would play now (the music, the loops heard, the one-shots heard so far and
+// the volume groups), as compact JSON.
+ve::Result<void> commandAudio(Runner& runner, const Runner::Args& args) {
+    if (!args.empty()) return ve::makeError("usage: audio");
+    runner.print("audio: " + compact(ve::detail::AudioBoard::of(runner.world()).describe()));
+    return {};
+}
+
 }  // namespace
 
 void installPackages() {
@@ -137,6 +147,7 @@ void addServiceCommands(Runner& runner) {
     runner.addCommand("push", commandPush);
     runner.addCommand("prefs", commandPrefs);
     runner.addCommand("app", commandApp);
+    runner.addCommand("audio", commandAudio);
 }
 
 }  // namespace veltra_app

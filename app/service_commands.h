@@ -9,7 +9,7 @@ namespace veltra_app {
 // Installs the simulated packages; needs the world, so call it once the world exists.
 void installPackages();
 
-// ads, review, push, prefs and app (see docs/runner.md).
+// ads, review, push, prefs, app and audio (see docs/runner.md).
 void addServiceCommands(ve::runner::Runner& runner);
 
 }  // namespace veltra_app

@@ -150,10 +150,82 @@ def fuel_gauge():
 def achievement_toast():
     """A note at the top of the screen that an achievement was won; it takes no taps."""
     return obj("AchievementToast", id="achievementToast", active=False,
-               components=[at("top", (70, 104), (540, 56)), image(PANEL),
+               components=[at("top", (0, 192), (540, 56)), image(PANEL),
                            comp("ve::CanvasGroup", {"interactable": False})], children=[
                    label("Message", "", stretch(16, 0, 16, 0), id="achievementToastText", size=20,
                          align="MiddleCenter", color=INK, bold=True)])
+
+
+def hud_guidance():
+    """Where to drive and how the run goes: a line naming the next halt and its distance at the top,
+    the passengers aboard under the money, and the fare of each stop beside the money for a moment."""
+    return obj("Hud", components=[stretch(), comp("Veltra::RouteGuide", {
+        "HaltsGO": ref("halts"), "ShedGO": ref("shed"), "minimap": cref("minimap"), "guideText": cref("guideText"),
+    }), comp("Veltra::TripBoard", {
+        "questManager": cref("questManager"), "aboardText": cref("aboardText"),
+        "farePopup": ref("farePopup"), "fareText": cref("fareText"),
+    })], children=[
+        obj("Guide", components=[at("top", (0, 16), (460, 44)), image(PANEL),
+                                 text("", id="guideText", size=20, align="MiddleCenter", color=INK, bold=True),
+                                 comp("ve::CanvasGroup", {"interactable": False})]),
+        obj("AboardPanel", components=[at("top-left", (16, 136), (400, 44)), image(PANEL)]),
+        label("AboardLabel", "Aboard", at("top-left", (32, 136), (80, 44)), size=16, color=MUTED_INK),
+        label("Aboard", "0", at("top-left", (104, 136), (120, 44)), id="aboardText", size=22, color=INK, bold=True),
+        obj("FarePopup", id="farePopup", active=False,
+            components=[at("top-left", (424, 76), (200, 52)), image(GO),
+                        text("", id="fareText", size=22, align="MiddleCenter", color=INK, bold=True),
+                        comp("ve::CanvasGroup", {"interactable": False})]),
+    ])
+
+
+def notice():
+    """A refused click's answer, for a moment at the top centre, over everything but the windows."""
+    return obj("Notice", id="notice", active=False,
+               components=[at("top", (0, 68), (560, 48)), image([0.12, 0.13, 0.16, 0.92]),
+                           text("", id="noticeText", size=20, align="MiddleCenter", color=INK, bold=True),
+                           comp("ve::CanvasGroup", {"interactable": False})])
+
+
+def pause_menu():
+    """The map standing still behind a window of four buttons; Escape or P opens and closes it."""
+    return window_panel("PauseMenu", "Paused", id="pauseMenu", size=(440, 400), buttons=[
+        button("ResumeButton", "pause", "Resume", "Resume", color=GO),
+        button("RestartButton", "pause", "Restart", "Restart the map"),
+        button("SettingsButton", "pause", "OpenSettings", "Settings"),
+        button("MenuButton", "pause", "BackToMenu", "Back to the menu"),
+    ])
+
+
+CONTROLS = [
+    ("Drive", "Arrow keys or W A S D  -  pad: left stick, right trigger"),
+    ("Brake", "Space  -  pad: left trigger"),
+    ("Pick up", "E, or the PICK UP button  -  pad: A"),
+    ("Fuel up", "F, or the FUEL UP button, in the orange shed"),
+    ("Horn", "H  -  pad: Y"),
+    ("Pause", "Escape or P  -  pad: Start"),
+]
+
+
+def controls_overlay():
+    """The first drive's note on the controls; any key or click puts it away for good."""
+    rows = []
+    for i, (what, how) in enumerate(CONTROLS):
+        y = -120 + 40 * i
+        rows.append(label(f"Control{i + 1}", what, at("center", (-290, y), (160, 36)), size=20, color=MUTED_INK,
+                          bold=True))
+        rows.append(label(f"Binding{i + 1}", how, at("center", (100, y), (580, 36)), size=20, color=INK))
+    return obj("ControlsOverlay", id="controlsOverlay", active=False, components=[
+        stretch(), image(BACKDROP), comp("ve::Button", {"onClick": [{"target": cref("controlsNote"),
+                                                                     "operation": "Dismiss"}]})], children=[
+        obj("Window", components=[at("center", (0, 0), (840, 460)), image(WINDOW)]),
+        label("Title", "How to drive", at("center", (0, -186), (700, 48)), size=30, align="MiddleCenter",
+              color=INK, bold=True),
+        *rows,
+        label("Goal", "Follow the arrow to a blue halt, stop inside it and press Pick up.",
+              at("center", (0, 128), (700, 36)), size=20, align="MiddleCenter", color=INK, bold=True),
+        label("Dismiss", "Press any key or click to start", at("center", (0, 186), (700, 32)), size=18,
+              align="MiddleCenter", color=MUTED_INK),
+    ])
 
 
 # Shown by the scene's manager while progress cannot be saved; a banner, so the drive goes on.
@@ -170,7 +242,13 @@ def save_problem():
 def hud(grid):
     """The map screen: the menu button and the money top left, the minimap top right, the
     dashboard bottom left, the action buttons bottom right, panels as windows in the middle."""
-    return obj("Canvas", components=[comp("ve::Canvas"), comp("GoToScene", id="back")], children=[
+    return obj("Canvas", components=[
+        comp("ve::Canvas"), comp("GoToScene", id="back"),
+        comp("Veltra::NoticeBoard", {"notice": ref("notice"), "noticeText": cref("noticeText")}),
+        comp("Veltra::PauseMenu", {"pauseMenu": ref("pauseMenu"), "controlsOverlay": ref("controlsOverlay")},
+             id="pause"),
+        comp("Veltra::ControlsOverlay", {"overlay": ref("controlsOverlay")}, id="controlsNote"),
+    ], children=[
         obj("MoneyPanel", components=[at("top-left", (16, 76), (400, 52)), image(PANEL)]),
         label("MoneyLabel", "Money", at("top-left", (32, 76), (80, 52)), size=16, color=MUTED_INK),
         label("MoneyText", "Earn fares at the halts", at("top-left", (104, 76), (304, 52)), id="moneyText",
@@ -204,6 +282,7 @@ def hud(grid):
         obj("Minimap", components=[at("top-right", (-16, 16), (240, 240)), comp("ve::Minimap", {
             "worldMin": [grid[0] - 20, 0, grid[0] - 20], "worldMax": [grid[-1] + 20, 0, grid[-1] + 20]},
             id="minimap")]),
+        hud_guidance(),
         window_panel("StandReachedPanel", "Bus stand reached", id="standPanel", buttons=[
             button("BackButton", "back", "LoadManiMenu", "Back to the menu")]),
         save_problem(),
@@ -219,6 +298,9 @@ def hud(grid):
                          ad_button("AdButton", "damageAdBtn", "Watch an ad: repair the bus"),
                          button("MenuButton", "sceneController", "MainMenu", "Back to the menu"),
                      ]),
+        pause_menu(),
+        controls_overlay(),
+        notice(),
     ])
 
 
@@ -407,7 +489,7 @@ def scene(layout):
             "PlayerDistanceRefreshRate": 1.0,
             "HaltsGO": ref("halts"),
             "ShedGO": ref("shed"),
-        })]),
+        }, id="questManager")]),
         obj("Town", children=[obj("Roads", children=roads(grid)),
                               obj("Buildings", children=buildings(grid, layout.get("squares", ()))),
                               obj("Walkways", children=walkways(grid, layout.get("squares", ())))]),
@@ -436,6 +518,9 @@ def scene(layout):
             comp("AdHandler"),
         ]),
         hud(grid),
+        # The map's music and the bus's sounds (the clips are written by tools/make_sounds.py).
+        obj("Sounds", components=[comp("Veltra::SceneSounds", {"music": "Music/Map.wav"}),
+                                  comp("Veltra::BusSounds")]),
     ]
     return {"objects": objects}
 
@@ -455,7 +540,8 @@ LAYOUTS = {
     "GreenHills": {
         "grid": [-120, -40, 40, 120],
         "spawn": ([-120, 0.5, -100], 0),
-        "halts": [([-116, 0, -30], 0), ([-116, 0, 60], 0), ([-30, 0, 116], 90), ([60, 0, 116], 90),
+        # The first halt stands within the activation radius of the start, so it is on at once.
+        "halts": [([-116, 0, -48], 0), ([-116, 0, 60], 0), ([-30, 0, 116], 90), ([60, 0, 116], 90),
                   ([116, 0, 30], 180), ([116, 0, -60], 180), ([30, 0, -116], 270)],
         "shed": ([-116, 0, -65], 0),
         "stand": ([-116, 0, 95], 0),

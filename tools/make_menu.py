@@ -275,9 +275,13 @@ def shop_menu(handler):
 
 
 def upgrade_row(name, caption, listener, price_name, price_id, button_id, y, handler):
+    level = price_name.replace("Price", "Level")
     return [
-        button(name, caption, at(64, y, 240, 56), call(handler, listener), color=PRIMARY, id=button_id),
+        button(name, caption, at(64, y, 240, 56), call(handler, listener), color=PRIMARY, id=button_id,
+               object_id=button_id + "Face"),
         label(price_name, "", at(316, y, 90, 56), 22, bold=True, id=price_id),
+        # "Level 3 of 6", under the button.
+        label(level, "", at(66, y + 58, 240, 22), 16, color=MUTED, id=level[0].lower() + level[1:]),
     ]
 
 
@@ -286,9 +290,9 @@ def garage_menu(handler):
         heading("Garage"),
         label("Hint", "Each upgrade adds 10 to a rating, five times at most", at(66, 92, 700, 28), 18, color=MUTED),
         *upgrade_row("EngineButton", "Engine +10", "EngineBtnListner", "EnginePrice", "enginePrice", "engineBtn",
-                     160, handler),
+                     136, handler),
         *upgrade_row("BrakesButton", "Brakes +10", "BrakesBtnListner", "BrakesPrice", "brakesPrice", "brakesBtn",
-                     232, handler),
+                     220, handler),
         *upgrade_row("HandlingButton", "Handling +10", "HandlingBtnListner", "HandlingPrice", "handlingPrice",
                      "handlingBtn", 304, handler),
         *gauges("garage"),
@@ -330,6 +334,16 @@ def achievement_toast():
                                    "offset": [0, -24], "size": [560, 56]}),
         image([0.08, 0.09, 0.11, 0.78]), comp("ve::CanvasGroup", {"interactable": False})], children=[
         label("Message", "", fill(), 20, bold=True, align="MiddleCenter", id="achievementToastText")])
+
+
+def notice():
+    """A refused click's answer, for a moment at the top centre, over the screens; it takes no taps."""
+    return obj("Notice", id="notice", active=False, components=[
+        comp("ve::RectTransform", {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
+                                   "offset": [0, 24], "size": [560, 48]}),
+        image([0.08, 0.09, 0.11, 0.92]),
+        comp("ve::Text", text_fields("", 20, bold=True, align="MiddleCenter"), id="noticeText"),
+        comp("ve::CanvasGroup", {"interactable": False})])
 
 
 def menu_scene():
@@ -391,6 +405,10 @@ def menu_scene():
             "mapBuyOrSelectBtn": cref("mapBuyOrSelectBtn"),
             "moneyText": cref("moneyText"),
             "unaffordableColor": [0.5, 0.53, 0.58],
+            "engineLevelText": cref("engineLevel"),
+            "brakesLevelText": cref("brakesLevel"),
+            "handlingLevelText": cref("handlingLevel"),
+            "maxedColor": SECONDARY,
         }, id=handler), comp("Veltra::ChangeLivery", {"myMat": {"material": "Materials/CityHopperBody"}}, id="livery")]),
         # Counts what the menu spends and pays what is reached; the achievements screen reads it.
         obj("AchievementManager", components=[comp("Veltra::AchievementManager", {
@@ -401,7 +419,8 @@ def menu_scene():
         }, id="achievements")]),
         backdrop(),
         vehicle_row("VehicleContainer", "vehicleContainer"),
-        obj("Canvas", components=[comp("ve::Canvas")], children=[
+        obj("Canvas", components=[comp("ve::Canvas"), comp("Veltra::NoticeBoard", {
+            "notice": ref("notice"), "noticeText": cref("noticeText")})], children=[
             main_menu(handler, manager),
             maps_menu(handler),
             shop_menu(handler),
@@ -411,9 +430,17 @@ def menu_scene():
             achievement_toast(),
             save_problem_panel(),
             problem_panel(manager),
+            notice(),
         ]),
         obj("MapContainer", components=[comp("MapContainer", id="mapContainer")], children=maps),
+        menu_music(),
     ]}
+
+
+def menu_music():
+    """The menu's calm music (written by tools/make_sounds.py); both menu scenes play it, so going
+    from one to the other it simply goes on."""
+    return obj("Sounds", components=[comp("Veltra::SceneSounds", {"music": "Music/Menu.wav"})])
 
 
 def alt_shop_scene():
@@ -451,6 +478,7 @@ def alt_shop_scene():
         obj("MapContainer", children=[obj(MAPS[0]["name"], id="map1", components=[comp("Veltra::MapData", {
             "MapName": MAPS[0]["MapName"], "MapCodeName": MAPS[0]["MapCodeName"], "MapId": 1,
             "Cost": MAPS[0]["Cost"]})])]),
+        menu_music(),
     ]}
 
 

@@ -65,7 +65,8 @@ def play(id):
     return {"target": {"component": id}, "operation": "play"}
 
 
-def window(name, comment, body_height, extra_fields=None, extra_children=(), with_buttons=True, icon=False):
+def window(name, comment, body_height, extra_fields=None, extra_children=(), with_buttons=True, icon=False,
+           detail=False):
     total = HEADER_HEIGHT + body_height + (BUTTONS_HEIGHT if with_buttons else 0)
     top = -total / 2  # of the frame, from the screen's centre
 
@@ -99,6 +100,11 @@ def window(name, comment, body_height, extra_fields=None, extra_children=(), wit
             {"type": "ve::Button", "id": "close", "fields": {"onClick": [play("closeClick")]}}, click("closeClick")],
          "children": [{"name": "Caption", "components": [fill(), text("closeCaption", "X", BODY_INK, 20, bold=True)]}]},
     ]
+    if detail:
+        # A second, smaller line at the foot of the body: what the question is about (a bus and its
+        # price); empty, it shows nothing.
+        children.append({"name": "Detail", "components": [at(HEADER_HEIGHT + body_height - 56, 44), text(
+            "detail", color=BODY_INK, size=20, bold=True, padding=(32, 0))]})
     if icon:
         icon_image = image(PAPER, id="icon")
         icon_image["fields"]["sprite"] = {"sprite": "Sprites/ToastInfo"}
@@ -171,7 +177,7 @@ def write(path, node, comment):
 def main():
     windows = [
         window("SimpleModalWindow", "A window with a header, a body and a row of buttons, copied for every "
-               "SimpleModalWindow.", 170),
+               "SimpleModalWindow.", 170, detail=True),
         window("InputModalWindow", "A window with a text field; its OK control submits what the field holds.", 170,
                {"inputField": {"component": "input"}}, [input_field], with_buttons=False),
         window("ToastModalWindow", "A window that closes itself after a delay; the icon shows a picture in the "

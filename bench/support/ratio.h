@@ -26,7 +26,7 @@ public:
         for (const Run& run : runs) {
             // "BM_Save/1000/repeats:7/real_time" is kept as "BM_Save/1000".
             std::string base = run.run_name.str();
-            for (const char* suffix : {"/real_time", "/repeats:"}) {
+            for (const char* suffix : {"/real_time", "/manual_time", "/repeats:", "/iterations:"}) {
                 if (const auto cut = base.find(suffix); cut != std::string::npos) base.erase(cut);
             }
             const bool median = run.aggregate_name == "median";

@@ -188,10 +188,18 @@ std::vector<AchievementStatus> AchievementManager::Statuses() {
 }
 
 void AchievementManager::Announce(const std::vector<std::string>& names) {
-    if (!wonToast) return;
+    if (!wonToast || names.empty()) return;
     std::string text = names.size() == 1 ? "Achievement won: " : "Achievements won: ";
     for (std::size_t i = 0; i < names.size(); ++i) text += (i ? ", " : "") + names[i];
-    if (wonToastText) wonToastText->setText(text);
+    // Won while another is on show (fares and passengers of one stop, say): each is seen in turn.
+    toastsWaiting.push_back(std::move(text));
+    if (toastLeft <= 0.0) ShowNextToast();
+}
+
+void AchievementManager::ShowNextToast() {
+    if (toastsWaiting.empty() || !wonToast) return;
+    if (wonToastText) wonToastText->setText(std::move(toastsWaiting.front()));
+    toastsWaiting.pop_front();
     wonToast->setActive(true);
     toastLeft = toastSeconds;
 }
@@ -199,7 +207,9 @@ void AchievementManager::Announce(const std::vector<std::string>& names) {
 void AchievementManager::HideToastWhenDue() {
     if (toastLeft <= 0.0) return;
     toastLeft -= ve::time::deltaTime();
-    if (toastLeft <= 0.0 && wonToast) wonToast->setActive(false);
+    if (toastLeft > 0.0) return;
+    if (wonToast) wonToast->setActive(false);
+    ShowNextToast();
 }
 
 void AchievementManager::describe(ve::TypeBuilder<AchievementManager>& t) {

@@ -5,6 +5,7 @@
 // achievements and its prize paid, in one save, and never again for a name already there.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +117,7 @@ private:
     ProfileKeeper* Keeper() const;
     void Announce(const std::vector<std::string>& names);
     void HideToastWhenDue();
+    void ShowNextToast();
 
     std::shared_ptr<AchievementList> achievementList;
     ve::Ref<ve::Component> profileKeeper;
@@ -129,6 +131,7 @@ private:
     AchievementProgress progress;
     double secondsPending = 0.0;
     double toastLeft = 0.0;
+    std::deque<std::string> toastsWaiting;
     int secondsUnsaved = 0;
     bool dirty = false;
     // The stored totals could not be read: they are never written over.

@@ -10,6 +10,7 @@
 #include "desktop/frontend.h"
 #include "packages/ad_network.h"
 #include "packages/review_service.h"
+#include "platform/audio.h"
 
 namespace veltra_desktop {
 
@@ -70,6 +71,8 @@ constexpr SDL_Color kMuted{105, 110, 120, 255};
 constexpr SDL_Color kAccent{38, 110, 210, 255};
 constexpr SDL_Color kOnAccent{255, 255, 255, 255};
 constexpr SDL_Color kBand{255, 196, 64, 255};
+// Heard when the countdown runs out: the ad may be closed now, and a rewarded one has paid.
+constexpr std::string_view kCountdownEndSound = "Sounds/AdReady.wav";
 
 }  // namespace
 
@@ -99,6 +102,9 @@ void AdCard::update(double unscaledDeltaTime) {
     // The same ad goes on counting; a new one starts from the top.
     if (shown_ && shown_->kind == now->kind && shown_->format == now->format) {
         now->remaining = std::max(0.0, shown_->remaining - unscaledDeltaTime);
+        if (now->kind == Shown::Kind::Ad && shown_->remaining > 0.0 && now->remaining <= 0.0) {
+            ve::audio::play(kCountdownEndSound);
+        }
     }
     shown_ = now;
 }

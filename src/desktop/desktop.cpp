@@ -10,6 +10,7 @@
 
 #include "desktop/frontend.h"
 #include "desktop/recorder.h"
+#include "desktop/sound.h"
 #include "packages/ad_network.h"
 #include "packages/review_service.h"
 #include "desktop/gallery_window.h"
@@ -135,7 +136,7 @@ int playByHand(ve::Engine& world, ve::runner::Runner& runner, SDL_Renderer* rend
     }
     Fonts fonts;
     Sounds sounds(ve::content::store(world).directory() + "/resources");
-    Frontend frontend(world, renderer, &fonts, &sounds);
+    Frontend frontend(world, renderer, &fonts);
     frontend.setSkipUnchangedFrames(true);
     frontend.setRecorder(recorder.get());
     // A recording must replay headless, where the simulated services answer at once.
@@ -158,6 +159,7 @@ int playByHand(ve::Engine& world, ve::runner::Runner& runner, SDL_Renderer* rend
         gallery.poll();
         if (recorder) recorder->frame(kFrameTime);
         world.frame(kFrameTime);
+        sounds.update(world);
         ++frames;
         if (frontend.drewLastFrame()) SDL_RenderPresent(renderer);
         pacer.wait();
@@ -181,7 +183,7 @@ int playRecording(ve::Engine& world, ve::runner::Runner& runner, SDL_Renderer* r
     constexpr int kFastSpeed = 4;
     Fonts fonts;
     Sounds sounds(ve::content::store(world).directory() + "/resources");
-    Frontend frontend(world, renderer, &fonts, &sounds);
+    Frontend frontend(world, renderer, &fonts);
     runner.startFirstScene();
     SDL_RenderPresent(renderer);
     FramePacer pacer(kFrameTime);
@@ -207,6 +209,7 @@ int playRecording(ve::Engine& world, ve::runner::Runner& runner, SDL_Renderer* r
             }
             if (isFrameLine(line)) ++frame;
         }
+        sounds.update(world);
         SDL_RenderPresent(renderer);
         pacer.wait();
     }

@@ -83,8 +83,8 @@ ve::Result<ve::Texture> renderFrame(ve::Engine& world, int width, int height, Fo
 
 // ---- Frontend ----
 
-Frontend::Frontend(ve::Engine& world, SDL_Renderer* renderer, Fonts* fonts, Sounds* sounds)
-    : world_(world), renderer_(renderer), fonts_(fonts), sounds_(sounds) {
+Frontend::Frontend(ve::Engine& world, SDL_Renderer* renderer, Fonts* fonts)
+    : world_(world), renderer_(renderer), fonts_(fonts) {
     world_.setDrawer(this);
 }
 

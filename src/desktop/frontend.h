@@ -18,7 +18,6 @@
 #include "desktop/ad_card.h"
 #include "desktop/interface_view.h"
 #include "desktop/scene_view.h"
-#include "desktop/sound.h"
 #include "engine/world.h"
 #include "platform/image.h"
 #include "platform/result.h"
@@ -75,8 +74,8 @@ class PlayRecorder;
 class Frontend final : public ve::detail::FrameDrawer {
 public:
     // Installs itself as the world's drawer until it is destroyed. Nothing passed in is
-    // owned; without fonts no text is drawn, without sounds nothing is heard.
-    Frontend(ve::Engine& world, SDL_Renderer* renderer, Fonts* fonts, Sounds* sounds = nullptr);
+    // owned; without fonts no text is drawn. (The sounds are mixed apart, by Sounds.)
+    Frontend(ve::Engine& world, SDL_Renderer* renderer, Fonts* fonts);
     ~Frontend() override;
     Frontend(const Frontend&) = delete;
     Frontend& operator=(const Frontend&) = delete;
@@ -126,6 +125,7 @@ private:
     static std::vector<SDL_FPoint> shrunk(const std::vector<SDL_FPoint>& corners);
     void drawUi(const UiDraw& draw);
     void drawMinimap(const UiDraw& draw);
+    void drawWaypoint();
     void drawPicture(const ve::Texture& texture, const std::shared_ptr<ve::Texture>& owner,
                      const ve::PixelRect* part, const ve::UiRect& rect, ve::Color colour);
     void drawText(const UiDraw& draw);
@@ -144,11 +144,12 @@ private:
     void typeText(std::string typed);
     void eraseCharacter();
     void setPaused(bool paused);
+    // A soft tick as the pointer comes onto a button that can be pressed.
+    void hoverSound(const ve::Ref<ve::Button>& under);
 
     ve::Engine& world_;
     SDL_Renderer* renderer_;
     Fonts* fonts_;
-    Sounds* sounds_;
     Camera camera_;
     std::vector<Shape> shapes_;
     UiFrame ui_;
@@ -156,6 +157,7 @@ private:
     std::map<const ve::Texture*, CachedPicture> pictures_;
     ve::Vec2 pointer_{-1.0f, -1.0f};
     ve::Ref<ve::Button> held_;  // the button the mouse went down on
+    ve::Ref<ve::Button> hovered_;  // the button under the pointer at the last frame
     ve::Ref<ve::InputField> heldField_;
     bool paused_ = false;
     bool skipUnchanged_ = false;

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "desktop/guide_view.h"
+#include "platform/audio.h"
+
 namespace veltra_desktop {
 
 namespace {
@@ -15,6 +18,7 @@ using ve::Vec2;
 
 constexpr Rgba8 kMinimapGround{34, 52, 40, 235};
 constexpr Rgba8 kMinimapEdge{220, 226, 232, 200};
+constexpr Rgba8 kWaypointLabelPanel{20, 22, 28, 200};
 constexpr Rgba8 kMinimapMarker{255, 214, 10, 255};
 constexpr Rgba8 kMinimapMarkerEdge{40, 30, 0, 255};
 constexpr float kMinCirclePixels = 2.5f;
@@ -24,6 +28,8 @@ constexpr float kCaretWidth = 2.0f;
 constexpr double kCaretBlinkSeconds = 1.0;
 // Below this a text that does not fit its box is left to overflow: smaller would not be read.
 constexpr int kSmallestTextPixels = 10;
+// The pointer coming onto a button that can be pressed.
+constexpr std::string_view kHoverSound = "Sounds/Hover.wav";
 
 SDL_Color sdlColour(Rgba8 c) { return {c.r, c.g, c.b, c.a}; }
 
@@ -128,6 +134,7 @@ void Frontend::draw() {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderSetClipRect(renderer_, nullptr);
     drawMap();
+    drawWaypoint();
     for (const UiDraw& item : ui_.draws) drawUi(item);
     SDL_RenderSetClipRect(renderer_, nullptr);
     adCard_.draw(renderer_, fonts_, width, height);
@@ -149,7 +156,13 @@ void Frontend::collectFrame(int width, int height) {
     look.held = held_;
     ui_ = collectInterface(roots, look);
     shown_ = Shown{width, height, camera_, shapes_, ui_.draws};
-    if (sounds_) sounds_->update(roots);
+    hoverSound(look.hovered);
+}
+
+void Frontend::hoverSound(const ve::Ref<ve::Button>& under) {
+    if (under.get() == hovered_.get()) return;
+    hovered_ = under;
+    if (const ve::Button* button = under.get(); button && button->interactable()) ve::audio::play(kHoverSound);
 }
 
 void Frontend::drawMap() {
@@ -405,6 +418,9 @@ void Frontend::drawMinimap(const UiDraw& item) {
         shape.outline = faded(shape.outline);
         drawShape(shape, camera);
     }
+    for (const GuideShape& mark : minimapMarkShapes(camera, item.rect, item.marks)) {
+        drawGuideShape(renderer_, mark, alpha);
+    }
     if (item.hasMarker) {
         // An arrow head, larger than the bus would be at this scale, pointing where it drives.
         const Vec2 at = camera.toScreen(item.marker);
@@ -420,6 +436,31 @@ void Frontend::drawMinimap(const UiDraw& item) {
     }
     setColour(renderer_, faded(kMinimapEdge));
     SDL_RenderDrawRect(renderer_, &area);
+}
+
+// The pointer to the halt the player is guided to, over the map and under the interface, with the
+// distance on a small panel beside it.
+void Frontend::drawWaypoint() {
+    const auto minimap = std::find_if(ui_.draws.begin(), ui_.draws.end(), [](const UiDraw& d) {
+        return d.kind == UiDraw::Kind::Minimap && d.hasMarker && d.waypoint;
+    });
+    if (minimap == ui_.draws.end()) return;
+    const auto pointer = waypointPointer(camera_, minimap->marker, onPlane(minimap->waypoint->position));
+    if (!pointer) return;
+    drawGuideShape(renderer_, pointer->arrow);
+    if (minimap->waypoint->label.empty()) return;
+    const SDL_Rect panel = pixelRect(pointer->label);
+    setColour(renderer_, kWaypointLabelPanel);
+    SDL_RenderFillRect(renderer_, &panel);
+    UiDraw label;
+    label.kind = UiDraw::Kind::Text;
+    label.rect = pointer->label;
+    label.colour = {1.0f, 1.0f, 1.0f, 1.0f};
+    label.text = minimap->waypoint->label;
+    label.fontPixels = 16.0f;
+    label.alignment = ve::TextAlignment::MiddleCenter;
+    label.style = ve::FontStyle::Bold;
+    drawText(label);
 }
 
 void Frontend::dropUnused() {

@@ -95,6 +95,8 @@ private:
                 draw.marker = {target->position().x, target->position().z};
                 draw.markerHeading = minimap->markerHeading();
             }
+            draw.marks = minimap->marks();
+            draw.waypoint = minimap->waypoint();
             out_.draws.push_back(std::move(draw));
         }
         if (const auto* text = object.getComponent<ve::Text>(); text && text->enabled() && !text->text().empty()) {

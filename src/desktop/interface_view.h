@@ -5,6 +5,7 @@
 // drawn where can be checked without pixels.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ struct UiDraw {
     bool hasMarker = false;
     ve::Vec2 marker{0.0f};
     float markerHeading = 0.0f;
+    // The halts and the shed on it, and where the player is guided to (drawn on the map view).
+    std::vector<ve::MinimapMark> marks;
+    std::optional<ve::MinimapWaypoint> waypoint;
 
     // Equal draws give equal pixels, which lets an unchanged screen go undrawn.
     friend bool operator==(const UiDraw&, const UiDraw&) = default;

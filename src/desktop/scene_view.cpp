@@ -243,6 +243,9 @@ void collect(const ve::SceneObject& object, std::vector<Shape>& out) {
     if (object.compareTag("Passenger")) {
         out.push_back(personShape(object, Shape::Layer::Passenger, palette::kPassenger));
     }
+    if (object.compareTag("Alighted")) {
+        out.push_back(personShape(object, Shape::Layer::Passenger, palette::kAlighted));
+    }
     if (object.compareTag("Pedestrian")) {
         out.push_back(personShape(object, Shape::Layer::Pedestrian, palette::kPedestrian));
     }

@@ -23,6 +23,8 @@ inline constexpr ve::Rgba8 kVehicle{242, 206, 28, 255};
 inline constexpr ve::Rgba8 kNose{60, 40, 10, 255};
 inline constexpr ve::Rgba8 kTraffic{206, 40, 36, 255};
 inline constexpr ve::Rgba8 kPassenger{250, 250, 250, 255};
+// Passengers who got off and walk away: not white, so they do not read as waiting.
+inline constexpr ve::Rgba8 kAlighted{120, 200, 140, 255};
 inline constexpr ve::Rgba8 kPavement{168, 166, 154, 255};
 inline constexpr ve::Rgba8 kCrossing{222, 222, 214, 255};
 inline constexpr ve::Rgba8 kPedestrian{240, 150, 70, 255};

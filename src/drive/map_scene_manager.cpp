@@ -107,6 +107,7 @@ void MapSceneManager::AddMoneyToPlayer(int amt) {
     currPlayer->AddMoney(amt);
     SaveData();
     ShowMoney();
+    moneyAdded.raise(amt);
 }
 
 void MapSceneManager::ReduceMoneyFromPlayer(int amt) {

@@ -12,6 +12,7 @@
 #include "core/profile_keeper.h"
 #include "core/catalogue.h"
 #include "core/player.h"
+#include "platform/events.h"
 #include "platform/minimap.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
@@ -23,6 +24,10 @@ namespace Veltra {
 
 class MapSceneManager : public ve::Component, public ProfileKeeper {
 public:
+    // Raised by AddMoneyToPlayer with the amount, once the money is saved and shown: the fare of a
+    // stop (0 when nobody got off), for the interface that tells the player.
+    static inline ve::Event<int> moneyAdded;
+
     // The registered manager of the running map scene, or null.
     static MapSceneManager* Instance() { return _instance.get(); }
 

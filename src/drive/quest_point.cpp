@@ -1,5 +1,8 @@
 #include "drive/quest_point.h"
 
+#include <algorithm>
+
+#include "drive/alighted_passenger.h"
 #include "drive/map_scene_manager.h"
 #include "drive/pick_up_btn_handler.h"
 #include "platform/physics.h"
@@ -26,7 +29,10 @@ void QuestPoint::onDisable() {
     ClearPassengers();
 }
 
-void QuestPoint::InitPassengersInHalt(int amount) {
+void QuestPoint::InitPassengersInHalt(int amount) { PlacePassengers(amount); }
+
+std::vector<ve::SceneObject*> QuestPoint::PlacePassengers(int amount) {
+    std::vector<ve::SceneObject*> placed;
     const std::vector<ve::ObjectRef> draws = GetRandomPassengersFromList(passengerTemplateList, amount);
     for (std::size_t i = 0; i < draws.size() && i < spawnPointList.size(); ++i) {
         const ve::SceneObject* passengerTemplate = draws[i].get();
@@ -35,7 +41,17 @@ void QuestPoint::InitPassengersInHalt(int amount) {
         ve::SceneObject* passenger =
             ve::instantiate(*passengerTemplate, spawnPoint->position(), spawnPoint->rotation());
         passenger->setParent(Spawned.get(), true);
+        placed.push_back(passenger);
     }
+    return placed;
+}
+
+std::size_t QuestPoint::PassengersToBoard() const {
+    if (!Spawned) return 0;
+    const auto& here = Spawned->children();
+    return static_cast<std::size_t>(std::count_if(here.begin(), here.end(), [](const ve::SceneObject* p) {
+        return !p->compareTag(AlightedPassenger::kTag);
+    }));
 }
 
 void QuestPoint::PlacePassengersInHalt(int amount) { startRoutine(DropPassengers(amount)); }
@@ -44,7 +60,9 @@ ve::Routine QuestPoint::DropPassengers(int amount) {
     // The pickup's removal of the waiting passengers happens at the end of this frame; those who
     // get off appear after it, so they stay at the halt.
     co_await ve::waitSeconds(0.1);
-    InitPassengersInHalt(amount);
+    // They walk off along the road the halt faces, so they do not look like the next to board.
+    const ve::Vec3 away = object().transformDirection(ve::kForward);
+    for (ve::SceneObject* passenger : PlacePassengers(amount)) AlightedPassenger::Mark(*passenger, away);
 }
 
 void QuestPoint::PickupHandler(ve::SceneObject* point) {

@@ -35,6 +35,8 @@ public:
     std::size_t spawnPointCount() const { return spawnPointList.size(); }
     // Passengers waiting here now (those removed this frame still count until its end).
     std::size_t WaitingPassengers() const { return Spawned ? Spawned->childCount() : 0; }
+    // Of those, the ones who did not just get off.
+    std::size_t PassengersToBoard() const;
 
     static void describe(ve::TypeBuilder<QuestPoint>& t);
 
@@ -49,6 +51,8 @@ private:
     ve::Routine DropPassengers(int amount);
     void PickupHandler(ve::SceneObject* point);
     void ClearPassengers();
+    // Places up to `amount` drawn passengers on the spawn points and returns them.
+    std::vector<ve::SceneObject*> PlacePassengers(int amount);
 
     std::vector<ve::ObjectRef> passengerTemplateList;
     ve::ObjectRef spawnPointsGO;

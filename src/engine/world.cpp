@@ -272,6 +272,7 @@ void World::keyEvent(Key key, bool down) {
 }
 
 void World::setApplicationPaused(bool paused) {
+    applicationPaused_ = paused;
     const std::size_t n = updateList_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = updateList_[i];

@@ -111,7 +111,9 @@ public:
     bool keyDown(Key key) const { return keysDown_.test(index(key)); }
     bool keyUp(Key key) const { return keysUp_.test(index(key)); }
     bool keyHeld(Key key) const { return keysHeld_.test(index(key)); }
+    // Tells every running component; the state is kept for those that ask (the sound).
     void setApplicationPaused(bool paused);
+    bool applicationPaused() const { return applicationPaused_; }
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
@@ -295,6 +297,7 @@ private:
     std::vector<std::function<void()>> inputQueue_;
     std::bitset<static_cast<std::size_t>(Key::Count)> keysDown_, keysUp_, keysHeld_, nextDown_, nextUp_;
     bool quitRequested_ = false;
+    bool applicationPaused_ = false;
 
     std::uint64_t frameCount_ = 0;
     double time_ = 0.0;

@@ -87,7 +87,12 @@ private:
     void pageVehicles(int step);
     void pageMaps(int step);
     void upgrade(GarageUpdateType type, int (Vehicle::*level)() const);
-    void showNotEnoughMoney();
+    void showNotEnoughMoney(const VehicleData& entry, int money);
+    void showSelectCaption(const std::string& caption);
+    // An upgrade at the top level reads "Max" in place of its price, its face muted; the line
+    // under it tells the level ("Level 3 of 6").
+    void showUpgrade(const ve::Ref<ve::Button>& button, const ve::Ref<ve::Text>& price,
+                     const ve::Ref<ve::Text>& levelLine, int level, int cost, bool affordable);
     void askToBuy(VehicleData& entry);
     void report(Problem problem, const std::string& message);
     // A price reads in its authored colour while the money covers it, else in unaffordableColor.
@@ -137,6 +142,11 @@ private:
     // Shown on every screen.
     ve::Ref<ve::Text> moneyText;
     ve::Color unaffordableColor{0.55f, 0.57f, 0.62f, 1.0f};
+    ve::Ref<ve::Text> engineLevelText;
+    ve::Ref<ve::Text> brakesLevelText;
+    ve::Ref<ve::Text> handlingLevelText;
+    // The face of an upgrade button that can go no higher.
+    ve::Color maxedColor{0.3f, 0.32f, 0.36f, 1.0f};
 
     int currentVehicleindex = 0;
     std::vector<ve::ObjectRef> carList;
@@ -145,6 +155,8 @@ private:
     std::uint8_t reported_ = 0;
     // The price labels' authored colours, taken before the first price is shown.
     std::vector<std::pair<ve::Ref<ve::Text>, ve::Color>> priceColors_;
+    // The upgrade buttons' authored face colours, taken before the first one is muted.
+    std::vector<std::pair<ve::Ref<ve::Image>, ve::Color>> faceColors_;
 };
 
 // Money as the menu writes it: 25000 reads "25000/=".

@@ -3,6 +3,7 @@
 
 #include "menu/main_menu_helpers.h"
 #include "platform/log.h"
+#include "ui/notice.h"
 
 namespace Veltra {
 
@@ -34,6 +35,7 @@ void MainMenuHandler::OnMapBuyClicked() {
     // Equal money suffices for a map.
     if (profile->GetCurrentPlayerMoney() < entry->GetMapCost()) {
         ve::log::message("Not enough Money :" + entry->GetMapName());
+        ShowNotice("Not enough Money :" + entry->GetMapName());
         return;
     }
     ve::log::message("Buying :" + std::to_string(entry->GetMapCost()));

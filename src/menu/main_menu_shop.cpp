@@ -17,6 +17,8 @@ void MainMenuHandler::shopUpdateUI() {
     const Vehicle shown = owned ? *owned : entry->GetVehicleObject();
     setShown(SelectBtn, owned != nullptr);
     setShown(BuyBtn, owned == nullptr);
+    // The bus the player drives now reads "In use"; pressing it selects it again, as Select does.
+    if (owned) showSelectCaption(entry->GetVehicleId() == profile->GetCurrentVehicle() ? "In use" : "Select");
     setText(shopVehCost, shown.GetVehicleName());
     // A vehicle needs more money than its price; an owned one has nothing left to pay.
     showPrice(shopVehName, shown.GetVehicleCost(),
@@ -43,14 +45,23 @@ void MainMenuHandler::OnShopBuyClicked() {
     }
     // The money must exceed the price; equal money is refused.
     if (profile->GetCurrentPlayerMoney() <= entry->GetVehicleCost()) {
-        showNotEnoughMoney();
+        showNotEnoughMoney(*entry, profile->GetCurrentPlayerMoney());
         return;
     }
     ve::log::message("Buying :" + entry->GetVehicleName());
     askToBuy(*entry);
 }
 
-void MainMenuHandler::showNotEnoughMoney() { ShowMenuWindow("Buy Vehicle", "Oops ! Not enough Money", {}); }
+void MainMenuHandler::showNotEnoughMoney(const VehicleData& entry, int money) {
+    ShowMenuWindow("Buy Vehicle", "Oops ! Not enough Money", {},
+                   entry.GetVehicleName() + " costs " + MenuMoney(entry.GetVehicleCost()) + ", you have " +
+                       MenuMoney(money));
+}
+
+void MainMenuHandler::showSelectCaption(const std::string& caption) {
+    if (!SelectBtn) return;
+    if (auto* button = SelectBtn->getComponent<ve::Button>()) setCaption(button, caption);
+}
 
 void MainMenuHandler::askToBuy(VehicleData& entry) {
     // The window outlives this call: hold handles, and buy the vehicle asked about whatever the
@@ -62,7 +73,8 @@ void MainMenuHandler::askToBuy(VehicleData& entry) {
                      [self, asked] {
                          if (self && asked) self->OnShopBuySuccess(*asked);
                      }},
-                    {"Cancel", MenuChoiceStyle::Normal, {}}});
+                    {"Cancel", MenuChoiceStyle::Normal, {}}},
+                   entry.GetVehicleName() + " for " + MenuMoney(entry.GetVehicleCost()));
 }
 
 void MainMenuHandler::OnShopBuySuccess(const VehicleData& tempVehicleData) {

@@ -1,6 +1,7 @@
 #include "menu/menu_windows.h"
 
 #include "platform/log.h"
+#include "platform/widgets.h"
 #include "ui/modal_window.h"
 
 namespace Veltra {
@@ -17,15 +18,25 @@ ModalButtonType buttonType(MenuChoiceStyle style) {
     }
     return ModalButtonType::Normal;
 }
+
+void ShowDetail(ve::SceneObject& window, const std::string& detail) {
+    for (ve::SceneObject* child : window.children()) {
+        if (child->name() != "Detail") continue;
+        if (auto* line = child->getComponent<ve::Text>()) line->setText(detail);
+        return;
+    }
+}
 }  // namespace
 
-bool ShowMenuWindow(const std::string& header, const std::string& body, std::vector<MenuChoice> choices) {
+bool ShowMenuWindow(const std::string& header, const std::string& body, std::vector<MenuChoice> choices,
+                    const std::string& detail) {
     auto window = SimpleModalWindow::Create(true);
     if (!window) {
         ve::log::error("The window \"" + header + "\" could not be made: " + window.error().message);
         return false;
     }
     SimpleModalWindow* built = (*window)->SetHeader(header)->SetBody(body);
+    if (!detail.empty()) ShowDetail(built->object(), detail);
     for (MenuChoice& choice : choices) {
         built = built->AddButton(std::move(choice.caption), std::move(choice.action), buttonType(choice.style));
     }

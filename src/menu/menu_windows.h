@@ -17,8 +17,11 @@ struct MenuChoice {
     std::function<void()> action;  // may be empty: the button only closes the window
 };
 
-// Shows the window at once; with no choices it gets a single "OK". Returns false, with the
-// reason in the log, when the window could not be made.
-bool ShowMenuWindow(const std::string& header, const std::string& body, std::vector<MenuChoice> choices);
+// Shows the window at once; with no choices it gets a single "OK". `detail`, when given, is a
+// second line under the body naming what the question is about (a bus and its price); the window
+// template shows it when it has a "Detail" text. Returns false, with the reason in the log, when
+// the window could not be made.
+bool ShowMenuWindow(const std::string& header, const std::string& body, std::vector<MenuChoice> choices,
+                    const std::string& detail = {});
 
 }  // namespace Veltra

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "platform/audio.h"
 #include "platform/threads.h"
 
 namespace ve::packages {
@@ -228,6 +229,7 @@ void SimulatedAdNetwork::Impl::answerShow(const std::shared_ptr<AdCore>& core, c
     showingRewardFirst = rewardFirst;
     post([view = view, on = OnScreen{formatName(core->format), core->adUnitId, rewardedFormat(core->format), false}] {
         view->onScreen = on;
+        audio::setCovered(true);
     });
     if (cb.opening) cb.opening();
     if (cb.impressionRecorded) cb.impressionRecorded();
@@ -242,7 +244,10 @@ void SimulatedAdNetwork::Impl::endShowing(AdEnding ending) {
     const ads::AdCallbacks cb = std::move(showingCallbacks);
     showing.reset();
     showingCallbacks = {};
-    post([view = view] { view->onScreen.reset(); });
+    post([view = view] {
+        view->onScreen.reset();
+        audio::setCovered(false);
+    });
     const bool reward = ending == AdEnding::Reward && rewardedFormat(core->format);
     const ads::Reward earned{"Reward", 10.0};
     if (reward && showingRewardFirst && cb.userEarnedReward) cb.userEarnedReward(earned);

@@ -29,6 +29,7 @@ bool DamageHandler::counts(const Collision& collision) const {
 }
 
 void DamageHandler::onCollisionEnter(const Collision& collision) {
+    if (isActiveAndEnabled() && collision.collider) CollisionHeard.raise(&object(), collision.impulseMagnitude);
     if (!counts(collision)) return;
     level_ = std::clamp(level_ + (collision.impulseMagnitude - impulseThreshold) * damagePerImpulse, 0.0f, 1.0f);
     ++counted_;

@@ -83,6 +83,9 @@ class DamageHandler : public Component {
 public:
     // Raised whenever a counted collision leaves the level at 1, also again while it stays there.
     static inline Event<> DamageFull;
+    // Raised for every collision an enabled handler hears, counted or not, with the vehicle's
+    // object and the impulse (what the bus's bump sounds like).
+    static inline Event<SceneObject*, float> CollisionHeard;
 
     float damageLevel() const { return level_; }
     int countedCollisions() const { return counted_; }

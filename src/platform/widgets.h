@@ -275,7 +275,8 @@ public:
     void setClip(std::string clip) { clip_ = std::move(clip); }
     bool playOnAwake() const { return playOnAwake_; }
 
-    // Headless, a play is only counted: here, and in the world's total.
+    // A play is counted, here and in the world's total, and its clip (when it has one) is heard as
+    // an interface sound (platform/audio.h).
     void play();
     std::uint64_t playCount() const { return plays_; }
 

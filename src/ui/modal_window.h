@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/events.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -35,6 +36,7 @@
 #include "platform/result.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
+#include "ui/game_sounds.h"
 
 enum class ModalButtonType : std::int32_t { Normal = 0, Danger = 1, Success = 2 };
 
@@ -120,6 +122,9 @@ public:
     virtual void ButtonPressedCallback(ModalWindowButton* button);
 
     bool Closing() const { return closing_; }
+    // What the player hears as the window opens and as it closes (nothing, when empty).
+    virtual std::string_view OpenSound() const { return Veltra::sounds::kWindowOpen; }
+    virtual std::string_view CloseSound() const { return Veltra::sounds::kWindowClose; }
     const std::vector<ve::Ref<ModalWindowButton>>& Buttons() const { return buttons; }
 
     // ---- ModalView ----
@@ -218,6 +223,9 @@ public:
     float Delay() const { return Delay_; }
     // Also closes itself Delay seconds later, when Delay is a finite number above 0.
     ve::Result<ToastModalWindow*> Show() override;
+    // A toast is a notice, and slips away unheard.
+    std::string_view OpenSound() const override { return Veltra::sounds::kNotice; }
+    std::string_view CloseSound() const override { return {}; }
 
     static void describe(ve::TypeBuilder<ToastModalWindow>& t);
 
@@ -352,6 +360,7 @@ ve::Result<T*> ModalWindow<T>::Show() {
     SetVisible(true);
     object().setAsLastSibling();
     ve::ui::noteModalShown(object());
+    ve::audio::play(OpenSound());
     return Instance();
 }
 
@@ -361,6 +370,7 @@ T* ModalWindow<T>::Close() {
     if (!closing_) {
         closing_ = true;
         ve::ui::noteModalClosing(object());
+        ve::audio::play(CloseSound());
         ve::destroy(&object(), kCloseSeconds);
     }
     return Instance();

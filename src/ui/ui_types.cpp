@@ -1,9 +1,13 @@
 #include "ui/ui_types.h"
 
+#include "ui/controls_overlay.h"
 #include "ui/fade_animations.h"
+#include "ui/game_sounds.h"
 #include "ui/go_to_scene.h"
 #include "ui/modal_window.h"
 #include "ui/modal_windows_example.h"
+#include "ui/notice.h"
+#include "ui/pause_menu.h"
 #include "ui/popup_message.h"
 #include "ui/small_components.h"
 #include "ui/switch.h"
@@ -28,6 +32,10 @@ void registerUiTypes() {
     ve::types().add<ExtraButtonFuncs>("ExtraButtonFuncs");
     ve::types().add<TestButtonScript>("TestButtonScript");
     ve::types().add<UIButtonController>("UIButtonController");
+    ve::types().add<NoticeBoard>("Veltra::NoticeBoard");
+    ve::types().add<PauseMenu>("Veltra::PauseMenu");
+    ve::types().add<ControlsOverlay>("Veltra::ControlsOverlay");
+    ve::types().add<SceneSounds>("Veltra::SceneSounds");
 }
 
 }  // namespace Veltra

@@ -12,68 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "program_run.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-struct ProgramRun {
-    int status = -1;
-    std::vector<std::string> lines;
-
-    bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
-    std::size_t indexOf(const std::string& prefix) const {
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (lines[i].rfind(prefix, 0) == 0) return i;
-        }
-        return std::string::npos;
-    }
-    // The JSON after the last line that starts with prefix.
-    nlohmann::json lastJson(const std::string& prefix) const {
-        for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-            if (it->rfind(prefix, 0) == 0) return nlohmann::json::parse(it->substr(prefix.size()));
-        }
-        return nullptr;
-    }
-};
-
-class ProgramTest : public ::testing::Test {
-protected:
-    ProgramRun run(const std::string& script, const std::string& extra = "--seed 1") {
-        const std::string scriptPath = (dir / "script.play");
-        std::ofstream(scriptPath) << script;
-        return runWith("--script " + scriptPath + " " + extra);
-    }
-    ProgramRun runWith(const std::string& args) {
-        const std::string command = std::string(VELTRA_BINARY) + " --headless --data-dir " + data() + " " + args +
-                                    " 2>/dev/null";
-        ProgramRun r;
-        FILE* out = popen(command.c_str(), "r");
-        if (!out) return r;
-        char buffer[4096];
-        std::string text;
-        while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
-        const int status = pclose(out);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::istringstream lines(text);
-        for (std::string line; std::getline(lines, line);) r.lines.push_back(line);
-        return r;
-    }
-    std::string data() const { return dir.path() + "/data-dir"; }
-    std::string profilePath() const { return data() + "/data/player"; }
-    std::string readFile(const std::string& path) const {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    int runCount() const {
-        const std::string prefs = readFile(data() + "/prefs.json");
-        if (prefs.empty()) return 0;
-        return nlohmann::json::parse(prefs).value("gameRunCount", 0);
-    }
-
-    test::TempDir dir;
-};
+using apptest::ProgramRun;
+using apptest::ProgramTest;
 
 TEST_F(ProgramTest, FirstRunMakesTheProfileAndTheSecondReadsIt) {
     ProgramRun first = run("scene\nprofile\n");
@@ -322,3 +267,53 @@ TEST_F(ProgramTest, RewardedAdsRefillAndRepairAndAFailedShowLeavesForTheMenu) {
 }
 
 }  // namespace
+
+// What the game would play, as the `audio` command reads it, through a drive: the menu's music
+// and the map's, the bus's loops and what the halts, the bumps and the horn play.
+TEST_F(ProgramTest, TheGameIsHeardFromTheMenuToTheHalts) {
+    std::filesystem::create_directories(data());
+    std::ofstream(data() + "/prefs.json") << R"({"EffectsVolume": 0.5, "MusicVolume": 0.25})";
+    ProgramRun r = run(
+        "audio\n"
+        "press Canvas/MainMenu/StartButton\nframes 2\naudio\n"
+        "teleport Halts/Halt1\nwait 1.2\npress Canvas/ActionButtons/PickupButton\nwait 0.5\n"
+        "teleport Halts/Halt2\nwait 1.5\nrandom ints 3\npress Canvas/ActionButtons/PickupButton\nwait 0.5\naudio\n"
+        "timescale 0\nframes 1\nhit 200\nkey H down\nframes 1\nkey H up\naudio\n"
+        "timescale 1\nframes 1\nhit 5\nhit 200\nframes 1\nkey H down\nframes 1\nkey H up\naudio\n"
+        "ads hold\ncall GoogleAdMobController.ShowRewardedAdByEventType 0\nframes 3\naudio\n"
+        "ads finish reward\nframes 2\naudio\n");
+    ASSERT_EQ(r.status, 0);
+    std::vector<nlohmann::json> heard;
+    for (const std::string& line : r.lines) {
+        if (line.rfind("audio: ", 0) == 0) heard.push_back(nlohmann::json::parse(line.substr(7)));
+    }
+    ASSERT_EQ(heard.size(), 7u);
+    EXPECT_EQ(heard[0]["music"], "Music/Menu.wav");
+    EXPECT_EQ(heard[0]["loops"], nlohmann::json::array());
+    EXPECT_EQ(heard[0]["volumes"], (nlohmann::json{{"music", 0.25}, {"effects", 0.5}}));
+
+    EXPECT_EQ(heard[1]["music"], "Music/Map.wav");
+    EXPECT_EQ(heard[1]["loops"], (nlohmann::json{"Sounds/Engine.wav", "Sounds/Street.wav"}));
+    EXPECT_EQ(heard[1]["played"]["Sounds/Click.wav"], 1) << "the Start button's click";
+
+    // Two pickups: each opens the doors with the chime; the second sets passengers down and pays.
+    const nlohmann::json& halts = heard[2]["played"];
+    EXPECT_EQ(halts["Sounds/Door.wav"], 2);
+    EXPECT_EQ(halts["Sounds/Chime.wav"], 2);
+    EXPECT_EQ(halts["Sounds/Till.wav"], 1);
+    EXPECT_FALSE(halts.contains("Sounds/Impact.wav"));
+
+    // Paused, the street is not heard and nothing of it plays.
+    EXPECT_EQ(heard[3]["loops"], nlohmann::json::array());
+    EXPECT_EQ(heard[3]["music"], "Music/Map.wav");
+    EXPECT_EQ(heard[3]["played"], heard[2]["played"]);
+
+    // Two bumps between the same frames are heard as one; the horn sounds at H.
+    EXPECT_EQ(heard[4]["loops"], heard[1]["loops"]);
+    EXPECT_EQ(heard[4]["played"]["Sounds/Impact.wav"], 1);
+    EXPECT_EQ(heard[4]["played"]["Sounds/Horn.wav"], 1);
+
+    // Under the ad's card the street is quiet too, and back once the ad has gone.
+    EXPECT_EQ(heard[5]["loops"], nlohmann::json::array());
+    EXPECT_EQ(heard[6]["loops"], heard[1]["loops"]);
+}

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -44,6 +45,12 @@ protected:
         if (!bytes) return {};
         auto picture = ve::decodePng(*bytes);
         return picture ? *picture : ve::Texture();
+    }
+
+    // A player who has seen the first drive's controls overlay, so it does not cover the map.
+    void controlsSeen() {
+        std::filesystem::create_directories(dir.file("data"));
+        std::ofstream(dir.file("data") + "/prefs.json") << R"({"ControlsShown": 1})";
     }
 
     // The brightest channel of any pixel in the picture outside the rectangle.
@@ -118,6 +125,7 @@ TEST_F(ScreenshotTest, TheMenuShowsItsButtonsWhereTheyAreLaidOut) {
 }
 
 TEST_F(ScreenshotTest, AReachedBusStandIsAWindowOverTheDimmedMap) {
+    controlsSeen();
     const std::string drive = "press Canvas/MainMenu/StartButton\nframes 2\n";
     const ve::Texture driving = shoot(drive);
     // The window: 520 x 240 in the middle of the screen.
@@ -146,6 +154,44 @@ TEST_F(ScreenshotTest, AWindowOfTheModalLabShowsItsButtonsInTheirStylesOverTheDi
     EXPECT_TRUE(near(lab.at(640, 475), {255, 255, 255, 255})) << "between them, the window's paper";
     EXPECT_TRUE(near(lab.at(1000, 100), {13, 15, 19, 255})) << "the lab behind, dimmed";
     EXPECT_LE(brightestOutside(lab, 360, 199, 920, 521), std::lround(255 * (1 - kBackdropAlpha)) + 3);
+}
+
+// How many pixels of the picture, outside the rectangle, are that colour.
+int countOutside(const ve::Texture& picture, Rgba8 colour, int x0, int y0, int x1, int y1) {
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (x >= x0 && x < x1 && y >= y0 && y < y1) continue;
+            count += near(picture.at(x, y), colour) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+TEST_F(ScreenshotTest, TheMapPointsToTheNextHaltAndPausesBehindAWindow) {
+    controlsSeen();
+    const std::string drive = "press Canvas/MainMenu/StartButton\nframes 3\n";
+    const Rgba8 pointer{70, 150, 255, 255};
+    // The pointer over the map, leaving out the minimap (top right), where lit halts share its colour.
+    EXPECT_GT(countOutside(shoot(drive), pointer, 1024, 0, 1280, 256), 100);
+
+    const ve::Texture paused = shoot(drive + "key Escape down\nframes 1\nkey Escape up\nframes 1\n");
+    // The pause window, 440 x 400 in the middle; Resume, 360 x 56, its top 128 below the window's.
+    EXPECT_TRUE(near(paused.at(424, 164), kWindow)) << "the window's frame";
+    EXPECT_TRUE(near(paused.at(464, 292), {41, 153, 84, 255})) << "Resume, inside its top-left corner";
+    EXPECT_LE(brightestOutside(paused, 420, 160, 860, 560), std::lround(255 * (1 - kBackdropAlpha)) + 3)
+        << "the map behind, dimmed, the pointer too";
+}
+
+TEST_F(ScreenshotTest, ARefusedUpgradeIsAnsweredByANoticeAtTheTop) {
+    const ve::Texture garage = shoot("frames 2\npress Canvas/MainMenu/GarageButton\n"
+                                     "press Canvas/GarageMenu/EngineButton\nframes 10\n");
+    // 560 x 48, 24 from the top, centred: its panel over the menu's background, and its white text.
+    EXPECT_TRUE(near(garage.at(364, 28), {21, 24, 29, 255})) << "the notice's panel";
+    EXPECT_TRUE(near(garage.at(364, 80), kMenuBackground)) << "below it, the menu";
+    int brightest = 0;
+    for (int x = 360; x < 920; ++x) brightest = std::max(brightest, int(garage.at(x, 48).r));
+    EXPECT_GT(brightest, 200) << "its text";
 }
 
 }  // namespace

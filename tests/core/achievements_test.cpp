@@ -187,6 +187,18 @@ TEST_F(AchievementsTest, AToastAnnouncesTheWinAndGoesAgain) {
     EXPECT_FALSE(toast->activeSelf());
 }
 
+TEST_F(AchievementsTest, WinsOfSeparateCountsAreAnnouncedInTurn) {
+    open(startingProfile(0));
+    AchievementManager::Count(AchievemenType::PassengerAmount, 9);
+    AchievementManager::Count(AchievemenType::EarnedAmount, 20);
+    EXPECT_EQ(toastText->text(), "Achievement won: First Passenger Home");
+    run(151);
+    EXPECT_TRUE(toast->activeSelf());
+    EXPECT_EQ(toastText->text(), "Achievement won: First Fare");
+    run(151);
+    EXPECT_FALSE(toast->activeSelf());
+}
+
 TEST_F(AchievementsTest, WithoutAProfileNothingIsRecordedUntilOneIsThere) {
     open(startingProfile(0));
     keeper->profile = startingProfile(0);

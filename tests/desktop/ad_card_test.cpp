@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "desktop/frontend.h"
+#include "engine/audio/audio_board.h"
 #include "engine/world.h"
 #include "platform/ads.h"
 #include "platform/threads.h"
@@ -89,12 +90,19 @@ TEST_F(AdCardTest, ClosingBeforeTheCountdownEndsSkipsTheReward) {
 
 TEST_F(AdCardTest, ClosingAfterTheCountdownPays) {
     showRewarded();
-    step(AdCard::kCountdownSeconds);
+    const ve::detail::AudioBoard& board = ve::detail::AudioBoard::of(world);
+    EXPECT_TRUE(board.streetQuiet()) << "the card covers the game";
+    step(AdCard::kCountdownSeconds - 0.5);
+    EXPECT_EQ(board.playedCount("Sounds/AdReady.wav"), 0u);
+    step(0.5);
+    step();
+    EXPECT_EQ(board.playedCount("Sounds/AdReady.wav"), 1u) << "heard once as the countdown runs out";
     EXPECT_TRUE(card.click(kClose, kWidth, kHeight));
     EXPECT_TRUE(card.click(kClose, kWidth, kHeight)) << "a second click while it closes asks nothing more";
     step();
     step();
     EXPECT_EQ(heard, (std::vector<std::string>{"reward", "closed"}));
+    EXPECT_FALSE(board.streetQuiet()) << "and the game is heard again once it has gone";
 }
 
 }  // namespace

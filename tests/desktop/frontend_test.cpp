@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "desktop/keys.h"
+#include "engine/audio/audio_board.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/vehicle.h"
@@ -272,6 +273,27 @@ TEST_F(FrontendTest, AButtonBrightensUnderThePointer) {
     EXPECT_TRUE(near(frame().at(405, 255), face)) << "and dims again when it leaves";
 }
 
+TEST_F(FrontendTest, ThePointerComingOntoAButtonThatCanBePressedTicksOnce) {
+    ve::Button* go = button("Go", {0.2f, 0.4f, 0.6f, 1.0f})->getComponent<ve::Button>();
+    const ve::detail::AudioBoard& board = ve::detail::AudioBoard::of(world);
+    frame();
+    SDL_Event moved{};
+    moved.type = SDL_MOUSEMOTION;
+    auto pointAt = [&](int y) {
+        moved.motion.x = 500;
+        moved.motion.y = y;
+        frontend.handleEvent(moved);
+        frame();
+    };
+    pointAt(290);
+    pointAt(280);  // still on it
+    EXPECT_EQ(board.playedCount("Sounds/Hover.wav"), 1u);
+    pointAt(20);
+    go->setInteractable(false);
+    pointAt(290);
+    EXPECT_EQ(board.playedCount("Sounds/Hover.wav"), 1u) << "a button that cannot be pressed is silent";
+}
+
 TEST_F(FrontendTest, AClickFocusesAFieldThatThenTakesTypingUntilAClickElsewhere) {
     ve::SceneObject* name = button("Name", {1, 1, 1, 1});
     name->getComponent<ve::Button>()->setEnabled(false);  // the field, not a button, takes the click
@@ -367,27 +389,6 @@ TEST_F(FrontendTest, AWindowSkipsDrawingFramesThatWouldShowTheSame) {
     frontend.handleEvent(exposed);
     frame();
     EXPECT_TRUE(frontend.drewLastFrame()) << "an uncovered window is drawn again";
-}
-
-TEST(SoundsTest, ASourceThatPlaysIsHeardInThatFrame) {
-    // A test makes no noise: SDL's silent driver, unless the run chose another.
-    setenv("SDL_AUDIODRIVER", "dummy", /*overwrite=*/0);
-    ve::Engine world;
-    Sounds sounds(std::string(VELTRA_TEST_CONTENT) + "/resources");
-    EXPECT_TRUE(sounds.open()) << SDL_GetError();
-    auto* click = world.createObject("Click")->addComponent<ve::AudioSource>();
-    click->setClip("Sounds/Click.wav");
-    auto* silent = world.createObject("Silent")->addComponent<ve::AudioSource>();  // no clip
-
-    world.frame(kFrameTime);  // both played on awake
-    sounds.update(world.roots());
-    EXPECT_EQ(sounds.started(), (std::vector<std::string>{"Sounds/Click.wav"}));
-    sounds.update(world.roots());
-    EXPECT_EQ(sounds.started().size(), 1u) << "a play is heard once";
-    click->play();
-    silent->play();
-    sounds.update(world.roots());
-    EXPECT_EQ(sounds.started().size(), 2u);
 }
 
 TEST_F(FrontendTest, KeysReachTheWorldOnceForEachChange) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_board.h"
 #include "platform/modal_hook.h"
 #include "support/authoring.h"
 #include "support/files.h"
@@ -376,6 +377,17 @@ TEST_F(ModalWindowTest, ANonIgnorableWindowWithNoWayOutIsMadeIgnorable) {
                                               "close it with; the player may dismiss it"));
     keyDownFrame(ve::Key::Escape);
     EXPECT_FALSE(bare->Visible());
+}
+
+TEST_F(ToastWindowTest, AWindowIsHeardOpeningAndClosingAndAToastAsANotice) {
+    ve::detail::AudioBoard& board = ve::detail::AudioBoard::of(*world);
+    SimpleModalWindow* window = show(create(true));
+    window->Close();
+    window->Close();  // already closing: no second sound
+    toast(ToastModalWindow::kDefaultDelay)->Close();
+    EXPECT_EQ(board.playedCount(Veltra::sounds::kWindowOpen), 1u);
+    EXPECT_EQ(board.playedCount(Veltra::sounds::kWindowClose), 1u);
+    EXPECT_EQ(board.playedCount(Veltra::sounds::kNotice), 1u);
 }
 
 }  // namespace

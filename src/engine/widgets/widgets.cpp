@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/world.h"
+#include "platform/audio.h"
 #include "platform/modal_hook.h"
 #include "platform/render.h"
 #include "platform/widgets.h"
@@ -239,6 +240,8 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
 void AudioSource::play() {
     ++plays_;
     ++detail::World::current().extension<AudioPlays>().count;
+    // A source's clip is an interface sound (a button's click): heard while the game is paused.
+    audio::play(clip_);
 }
 
 void AudioSource::onEnable() {
