@@ -12,8 +12,6 @@
 #include <sstream>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "support/temp_dir.h"
 
 namespace {
@@ -75,10 +73,8 @@ struct Replay {
 };
 
 Replay replay(const fs::path& recording, const std::string& dataDir) {
-    // Joined with fmt rather than a chain of +: g++ 12 sees a false out-of-bounds copy in the chain
-    // once the test framework comes precompiled.
-    const std::string command = fmt::format("{} --headless --content {} --data-dir {} --script {} 2>/dev/null",
-                                            VELTRA_BINARY, VELTRA_TEST_CONTENT, dataDir, recording.string());
+    const std::string command = std::string(VELTRA_BINARY) + " --headless --content " + VELTRA_TEST_CONTENT +
+                                " --data-dir " + dataDir + " --script " + recording.string() + " 2>/dev/null";
     Replay r;
     FILE* out = ::popen(command.c_str(), "r");
     if (!out) return r;
