@@ -6,7 +6,7 @@ set -eu
 
 PACKAGES="
 build-essential g++ clang-14 libclang-rt-14-dev cmake ninja-build pkg-config
-nlohmann-json3-dev libsimdjson-dev libglm-dev libspng-dev libturbojpeg0-dev libjpeg62-turbo-dev libstb-dev libpng-dev libbox2d-dev libcli11-dev libfmt-dev
+nlohmann-json3-dev libglm-dev libspng-dev libturbojpeg0-dev libjpeg62-turbo-dev libstb-dev libpng-dev libbox2d-dev libcli11-dev libfmt-dev
 libgtest-dev libgmock-dev libbenchmark-dev librecast-dev
 libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core xvfb xauth python3
 "

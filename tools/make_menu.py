@@ -135,7 +135,10 @@ def problem_panel(manager):
         obj("Window", components=[comp("ve::RectTransform", {"size": [640, 320]}), image(PANEL)]),
         obj("Message", components=[comp("ve::RectTransform", {"offset": [0, -40], "size": [580, 200]}),
                                    comp("ve::Text", text_fields("", 20, align="MiddleCenter"), id="problemText")]),
-        button("QuitButton", "Quit", comp("ve::RectTransform", {"offset": [0, 104], "size": [240, 56]}),
+        button("NewProfileButton", "Start a new profile", comp("ve::RectTransform", {"offset": [-140, 104],
+                                                                                      "size": [260, 56]}),
+               call(manager, "StartNewProfile"), size=20),
+        button("QuitButton", "Quit", comp("ve::RectTransform", {"offset": [140, 104], "size": [240, 56]}),
                call(manager, "ExitGame"), color=PRIMARY),
     ])
 

@@ -36,10 +36,27 @@ namespace Veltra {
 
 namespace {
 
-// Seconds driven between saves of the totals; a crash loses at most this much driving time.
-constexpr int kSecondsBetweenSaves = 10;
+// Game time between saves of the totals while they change; a crash loses at most this much.
+constexpr double kSecondsBetweenSaves = 60.0;
 
 std::string progressPath() { return DataSaver::PathOf(AchievementManager::kProgressFileName); }
+
+// The part of a second driven that a map visit ended on: the next visit goes on from it, so that
+// many short visits count all the time they took.
+double& carriedSeconds() {
+    static double seconds = 0.0;
+    return seconds;
+}
+
+// "achievements.corrupt", or "achievements.corrupt-2" and on: an older kept file is never replaced.
+std::string freeCopyPath(const std::string& path) {
+    const std::string base = path + ".corrupt";
+    if (!ve::files::fileExists(base)) return base;
+    for (int n = 2;; ++n) {
+        std::string candidate = base + "-" + std::to_string(n);
+        if (!ve::files::fileExists(candidate)) return candidate;
+    }
+}
 
 }  // namespace
 
@@ -68,6 +85,7 @@ void AchievementManager::Count(AchievemenType type, int amount) {
 
 void AchievementManager::ClearProgress() {
     progressCleared.raise();
+    carriedSeconds() = 0.0;
     const std::string text = ve::json::toText(AchievementProgress{}, true);
     if (auto written = ve::files::writeAllBytes(progressPath(), text); !written) {
         ve::log::warning("The achievement totals could not be cleared: " + written.error().message);
@@ -78,16 +96,36 @@ void AchievementManager::awake() {
     const std::string path = progressPath();
     if (!ve::files::fileExists(path)) return;  // nothing counted yet
     auto bytes = ve::files::readAllBytes(path);
-    auto read = bytes ? ve::json::fromText<AchievementProgress>(ve::ascii::decode(*bytes))
-                      : ve::Result<AchievementProgress>(bytes.error());
-    if (!read) {
-        // Counting goes on from zero for this visit, but the file is the player's: leave it.
+    if (!bytes) {
+        // Not even its bytes can be read (a FIFO, no permission): the file is the player's, and it
+        // is never written over. Counting goes on from zero for this visit.
         readOnly = true;
         ve::log::warning("The achievement totals in " + path + " could not be read and are left as they are: " +
-                         read.error().message);
+                         bytes.error().message);
         return;
     }
-    progress = *read;
+    auto read = ve::json::fromText<AchievementProgress>(ve::ascii::decode(*bytes));
+    if (read) {
+        progress = *read;
+        return;
+    }
+    // Damaged totals: kept aside as they are, then counted afresh and saved again, so the next start
+    // reads them and says nothing. Only when the copy cannot be made is the file left in its place.
+    const std::string copy = freeCopyPath(path);
+    if (auto kept = ve::files::writeAllBytes(copy, std::span<const std::uint8_t>(*bytes)); !kept) {
+        readOnly = true;
+        ve::log::warning("The achievement totals in " + path + " could not be read (" + read.error().message +
+                         ") nor copied aside (" + kept.error().message + "), so they are left as they are");
+        return;
+    }
+    ve::log::warning("The achievement totals in " + path + " could not be read (" + read.error().message +
+                     "); they were kept as " + copy + " and count again from zero");
+    dirty = true;
+    SaveData();
+    // Told once: the fresh totals just saved read without a word at the next start.
+    toastsWaiting.push_back("The achievement totals were damaged and count again from zero (the old file is kept as " +
+                            ve::files::join("data", copy.substr(copy.rfind('/') + 1)) + ")");
+    ShowNextToast();
 }
 
 void AchievementManager::start() { CheckAchievement(); }
@@ -105,28 +143,39 @@ void AchievementManager::onDisable() {
 
 void AchievementManager::update() {
     HideToastWhenDue();
+    CountTimeDriven();
+    secondsSinceSave += ve::time::deltaTime();
+    // A stopped clock is a pause (a pause menu, a panel over the map): what was counted is written
+    // now rather than when the game goes on.
+    const bool paused = ve::time::timeScale() == 0.0 && secondsSinceSave > 0.0;  // once per pause
+    if (secondsSinceSave >= kSecondsBetweenSaves || paused) SaveData();
+}
+
+void AchievementManager::CountTimeDriven() {
     if (!countTimeDriven) return;
-    secondsPending += ve::time::deltaTime();
-    if (secondsPending < 1.0) return;
-    const int whole = static_cast<int>(secondsPending);
-    secondsPending -= whole;
+    double& pending = carriedSeconds();
+    pending += ve::time::deltaTime();
+    if (pending < 1.0) return;
+    const int whole = static_cast<int>(pending);
+    pending -= whole;
     progress.Add(AchievemenType::TimeSpent, whole);
     dirty = true;
-    secondsUnsaved += whole;
     CheckAchievement();
-    if (secondsUnsaved >= kSecondsBetweenSaves) SaveData();
+}
+
+void AchievementManager::onApplicationPause(bool paused) {
+    if (paused) SaveData();
 }
 
 void AchievementManager::OnProgress(AchievemenType type, int amount) {
     progress.Add(type, amount);
     dirty = true;
     CheckAchievement();
-    SaveData();
 }
 
 void AchievementManager::OnCleared() {
     progress = AchievementProgress{};
-    secondsPending = 0.0;
+    carriedSeconds() = 0.0;
     dirty = false;
     readOnly = false;
 }
@@ -155,6 +204,8 @@ void AchievementManager::CheckAchievement() {
 
 void AchievementManager::SaveData() {
     if (!dirty || readOnly) return;
+    // A failed save is tried again a minute later, not at every frame of a full disk.
+    secondsSinceSave = 0.0;
     const std::string path = progressPath();
     const std::string folder = ve::files::directoryName(path);
     ve::Result<void> written;
@@ -165,7 +216,6 @@ void AchievementManager::SaveData() {
         return;
     }
     dirty = false;
-    secondsUnsaved = 0;
 }
 
 std::vector<AchievementStatus> AchievementManager::Statuses() {

@@ -110,9 +110,11 @@ protected:
     void update() override;
     void onEnable() override;
     void onDisable() override;
+    void onApplicationPause(bool paused) override;
 
 private:
     void OnProgress(AchievemenType type, int amount);
+    void CountTimeDriven();
     void OnCleared();
     ProfileKeeper* Keeper() const;
     void Announce(const std::vector<std::string>& names);
@@ -129,10 +131,11 @@ private:
     float toastSeconds = 3.0f;
 
     AchievementProgress progress;
-    double secondsPending = 0.0;
     double toastLeft = 0.0;
     std::deque<std::string> toastsWaiting;
-    int secondsUnsaved = 0;
+    // Game time since the totals were last written: they are written at most once a minute
+    // while they change, and always when the scene ends, the game pauses or it quits.
+    double secondsSinceSave = 0.0;
     bool dirty = false;
     // The stored totals could not be read: they are never written over.
     bool readOnly = false;

@@ -1,6 +1,7 @@
 #include "core/data_saver.h"
 
 #include <algorithm>
+#include <set>
 
 #include "platform/files.h"
 #include "platform/log.h"
@@ -17,12 +18,31 @@ std::string DataSaver::DisplayPath(std::string path) {
     return path;
 }
 
+namespace {
+
+// The paths whose last save in this run failed.
+std::set<std::string>& failedSaves() {
+    static std::set<std::string> paths;
+    return paths;
+}
+
+}  // namespace
+
+void DataSaver::noteOutcome(const std::string& path, bool saved) {
+    if (saved) {
+        failedSaves().erase(path);
+    } else {
+        failedSaves().insert(path);
+    }
+}
+
 bool DataSaver::writeText(const std::string& path, std::string json) {
     ve::ascii::encodeInPlace(json);
     ve::Result<void> written;
     const std::string folder = files::directoryName(path);
     if (!files::directoryExists(folder)) written = files::createDirectories(folder);
     if (written) written = files::writeAllBytes(path, std::string_view(json));
+    noteOutcome(path, written.ok());
     if (written) {
         ve::log::message("Saved Data to: " + DisplayPath(path));
         return true;
@@ -34,9 +54,8 @@ bool DataSaver::writeText(const std::string& path, std::string json) {
 
 ve::Result<std::optional<std::string>> DataSaver::readText(const std::string& path) {
     // The usual case costs what any read of the file costs (open, fstat, read); only a file that
-    // could not be read is looked at more closely. The text keeps the room the reader needs past
-    // its end, so that it is parsed where it lies.
-    auto text = files::readAllText(path, kMaxFileBytes, ve::json::kReadPadding);
+    // could not be read is looked at more closely.
+    auto text = files::readAllText(path, kMaxFileBytes);
     if (!text) return whyUnread(path, text.error());
     ve::ascii::decodeInPlace(*text);
     return std::optional<std::string>(std::move(*text));
@@ -66,7 +85,9 @@ void DataSaver::reportUnreadable(const std::string& path, const std::string& rea
 }
 
 bool DataSaver::CanSave(const std::string& dataFileName) {
-    return files::checkWritableFolder(files::directoryName(PathOf(dataFileName))).ok();
+    const std::string path = PathOf(dataFileName);
+    if (failedSaves().contains(path)) return false;
+    return files::checkWritableFolder(files::directoryName(path)).ok();
 }
 
 bool DataSaver::deleteData(const std::string& dataFileName) {

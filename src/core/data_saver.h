@@ -33,7 +33,7 @@ public:
         auto text = readText(path);
         if (!text) return text.error();
         if (!*text) return std::optional<T>{};
-        auto record = ve::json::fromPaddedText<T>(**text);
+        auto record = ve::json::fromText<T>(**text);
         if (!record) {
             reportUnreadable(path, record.error().message);
             return record.error();
@@ -41,11 +41,16 @@ public:
         return std::optional<T>(std::move(*record));
     }
 
-    // Whether a save of that name could be written now (its folder made, a file made in it).
+    // Whether a save of that name could be written now (its folder made, a block of bytes written
+    // in it), and the last save of it in this run did not fail: a banner that says progress cannot
+    // be saved follows this, so a scene started after failed saves still shows it.
     static bool CanSave(const std::string& dataFileName);
 
     // Removes "<name>.json" (not the file that saveData writes); true when a file was removed.
     static bool deleteData(const std::string& dataFileName);
+
+    // Logs the error that names an unreadable file and says it was left as it is.
+    static void reportUnreadable(const std::string& path, const std::string& reason);
 
     // <persistent data directory>/data/<name>
     static std::string PathOf(const std::string& dataFileName);
@@ -54,9 +59,9 @@ public:
 
 private:
     static bool writeText(const std::string& path, std::string json);
+    static void noteOutcome(const std::string& path, bool saved);
     static ve::Result<std::optional<std::string>> readText(const std::string& path);
     static ve::Result<std::optional<std::string>> whyUnread(const std::string& path, const ve::Error& readError);
-    static void reportUnreadable(const std::string& path, const std::string& reason);
 };
 
 // Arrays of records as {"Items": [...]}.

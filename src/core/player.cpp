@@ -33,6 +33,12 @@ std::string Vehicle::PlayerToString() const { return ve::json::toText(*this, fal
 Map::Map(std::string name, int id, int cost, std::string codeName)
     : MapName(std::move(name)), MapCodeName(std::move(codeName)), MapId(id), Cost(cost) {}
 
+std::optional<std::string> Player::WhyNotPlayable() const {
+    if (vehiclesOwned.empty()) return "it is not a profile: it owns no vehicle";
+    if (mapsOwned.empty()) return "it is not a profile: it owns no map";
+    return std::nullopt;
+}
+
 std::string Map::MapToString() const { return ve::json::toText(*this, false); }
 
 Vehicle* Player::GetCurrantVehicleData() {

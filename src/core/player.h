@@ -132,6 +132,9 @@ public:
     void ResetPlayer();
 
     std::string PlayerToString() const;
+    // Why no drive can start from this profile (it owns no vehicle, or no map), or nothing. Any
+    // JSON object reads as a profile; one without either is not the player's progress.
+    std::optional<std::string> WhyNotPlayable() const;
 
     friend bool operator==(const Player&, const Player&) = default;
 

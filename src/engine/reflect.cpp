@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/events.h"
@@ -121,6 +122,35 @@ Result<void> readFloats(float* out, std::size_t count, const nlohmann::json& v, 
 
 }  // namespace
 
+Result<void> authoredRange(double value) {
+    if (std::abs(value) > kMostAuthoredMagnitude) {
+        return makeError(fmt::format("the number {} is outside -1000000 to 1000000", value));
+    }
+    return {};
+}
+
+// Shown as the float it is: 1.8e+19, not the double it widens to.
+Result<void> authoredRange(float value) {
+    if (std::abs(value) > kMostAuthoredMagnitude) {
+        return makeError(fmt::format("the number {} is outside -1000000 to 1000000", value));
+    }
+    return {};
+}
+
+Result<void> authoredRange(Vec2 value) {
+    for (const float v : {value.x, value.y}) {
+        if (auto r = authoredRange(v); !r) return r;
+    }
+    return {};
+}
+
+Result<void> authoredRange(Vec3 value) {
+    for (const float v : {value.x, value.y, value.z}) {
+        if (auto r = authoredRange(v); !r) return r;
+    }
+    return {};
+}
+
 Result<void> FieldCodec<bool>::read(bool& out, const nlohmann::json& v, ContentContext&) {
     if (!v.is_boolean()) return expected("a boolean", v);
     out = v.get<bool>();
@@ -190,6 +220,12 @@ Result<void> FieldCodec<Color>::read(Color& out, const nlohmann::json& v, Conten
     } else {
         auto r = readFloats(rgba, 4, v, "a colour [r, g, b] or [r, g, b, a]");
         if (!r) return r;
+    }
+    // Channels run from 0 to 1; past them a colour is not one the renderer can show.
+    for (const float channel : rgba) {
+        if (channel < 0.0f || channel > 1.0f) {
+            return makeError(fmt::format("the colour channel {} is outside 0 to 1", channel));
+        }
     }
     out = Color{rgba[0], rgba[1], rgba[2], rgba[3]};
     return {};

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/gallery.h"
 #include "platform/log.h"
+#include "ui/modal_window.h"
 
 namespace Veltra {
 
@@ -12,6 +13,19 @@ namespace {
 
 LiveryLayer layerOf(ChangeLivery::LiveryType type) {
     return type == ChangeLivery::LiveryType::Sticker ? LiveryLayer::Sticker : LiveryLayer::Body;
+}
+
+// The player picked the picture and waits to see it on the bus: when it is not used, the window
+// says why (the decoder's words, "too large", "not a PNG or JPEG"), not only the log.
+void tellPlayer(const std::string& header, const std::string& body) {
+    auto window = ToastModalWindow::Create(true);
+    if (!window) {
+        ve::log::warning(window.error().message);
+        return;
+    }
+    if (auto shown = (*window)->SetHeader(header)->SetBody(body)->SetDelay(6.0f)->Show(); !shown) {
+        ve::log::warning(shown.error().message);
+    }
 }
 
 }  // namespace
@@ -47,12 +61,15 @@ void ChangeLivery::OnImagePicked(const std::optional<std::string>& path, int max
     auto texture = ve::gallery::loadImageAtPath(*path, maxSize, false, true, false);
     if (!texture) {
         ve::log::message("Couldn't load texture from " + *path);
+        tellPlayer("Picture not used", "The picture " + *path + " could not be used: " + texture.error().message + ".");
         return;
     }
     // The loader already gives 32-bit RGBA pixels of the picture's size, which is what is stored.
     const std::string stored = LiveryPath(layerOf(liveryType), data->GetVehicleId());
     if (auto written = StoreLivery(stored, *texture); !written) {
         ve::log::error("Couldn't store the livery at " + stored + ": " + written.error().message);
+        tellPlayer("Picture not stored", "The picture could not be stored, so the bus keeps its paint: " +
+                                             written.error().message + ".");
         return;
     }
     ChangeImg(liveryType, *data);

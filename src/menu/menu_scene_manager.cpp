@@ -15,14 +15,30 @@
 
 namespace Veltra {
 
+namespace {
+
+std::string unreadableProfileText(const std::string& why) {
+    return "Your saved progress could not be read, so the game has left it untouched. It is at " +
+           DataSaver::PathOf(kProfileFileName) + " (" + why +
+           "). Repair or move that file and start the game again, or start a new profile: the old file is then kept "
+           "beside it as player.corrupt.";
+}
+
+}  // namespace
+
 void MenuManagerBase::awake() {
     auto stored = DataSaver::loadData<Player>(kProfileFileName);
     if (!stored) {
         // The file is there but unreadable: leave it alone, make no new profile, count nothing.
-        showProfileProblem("Your saved progress could not be read, so the game has left it untouched. It is at " +
-                           DataSaver::PathOf(kProfileFileName) + " (" + stored.error().message +
-                           "). Repair or move that file, then start the game again.");
+        showProfileProblem(unreadableProfileText(stored.error().message));
         return;
+    }
+    if (*stored) {
+        if (std::optional<std::string> why = (*stored)->WhyNotPlayable()) {
+            DataSaver::reportUnreadable(DataSaver::PathOf(kProfileFileName), *why);
+            showProfileProblem(unreadableProfileText(*why));
+            return;
+        }
     }
     if (!*stored) CreatePlayer();
     auto readBack = DataSaver::loadData<Player>(kProfileFileName);
@@ -34,6 +50,25 @@ void MenuManagerBase::awake() {
     ve::log::message(ve::files::persistentDataPath());
     if (currPlayer) ShowSaveProblem(!DataSaver::CanSave(kProfileFileName));
     IncrementGameRunCount();
+}
+
+void MenuManagerBase::StartNewProfile() {
+    if (currPlayer) return;  // a readable profile is in use: nothing is moved
+    const std::string path = DataSaver::PathOf(kProfileFileName);
+    auto there = ve::files::regularFileAt(path);
+    if (!there || *there) {
+        auto aside = ve::files::moveAside(path, ".corrupt");
+        if (!aside) {
+            ve::log::error("The profile " + path + " could not be moved aside: " + aside.error().message);
+            if (ProfileProblemText) {
+                ProfileProblemText->setText("The old profile at " + path + " could not be moved aside (" +
+                                            aside.error().message + "), so no new profile was started.");
+            }
+            return;
+        }
+        ve::log::warning("The unreadable profile was moved to " + *aside + "; a new profile starts");
+    }
+    ve::scenes::load(0);
 }
 
 void MenuManagerBase::ShowSaveProblem(bool show) {

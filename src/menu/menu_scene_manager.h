@@ -41,6 +41,9 @@ public:
     void GarageUpdate(GarageUpdateType gut, const Vehicle& veh);
     void SceneLoader(std::string sceneName);
     void ExitGame();
+    // From the problem panel of an unreadable profile: the file is moved aside (".corrupt"), never
+    // deleted, and the menu starts again with a new profile.
+    void StartNewProfile();
     // Reads the profile and keeps nothing of it.
     void LoadData();
 
@@ -118,6 +121,7 @@ void MenuManagerBase::describeShared(ve::TypeBuilder<T>& t) {
         .operation("DeletePlayerData", &MenuManagerBase::DeletePlayerData)
         .operation("SceneLoader", &MenuManagerBase::SceneLoader)
         .operation("ExitGame", &MenuManagerBase::ExitGame)
+        .operation("StartNewProfile", &MenuManagerBase::StartNewProfile)
         .operation("LoadData", &MenuManagerBase::LoadData)
         .operation("IncrementGameRunCount", &MenuManagerBase::IncrementGameRunCount)
         .operation("ShowReviewWindow", &MenuManagerBase::ShowReviewWindow)

@@ -41,9 +41,8 @@ inline constexpr std::size_t kMaxReadBytes = std::size_t{256} << 20;
 // folder, a FIFO (which would block), a device (which may never end), a file that is too large.
 Result<std::vector<std::uint8_t>> readAllBytes(const std::string& path, std::size_t maxBytes = kMaxReadBytes);
 
-// The same as text, with at least `padding` bytes of spare capacity past its end, for a reader
-// that looks past the end of what it reads (json::kReadPadding) and would otherwise copy it first.
-Result<std::string> readAllText(const std::string& path, std::size_t maxBytes = kMaxReadBytes, std::size_t padding = 0);
+// The same as text.
+Result<std::string> readAllText(const std::string& path, std::size_t maxBytes = kMaxReadBytes);
 
 // What is at the path: false for nothing at all, true for a regular file or a link to one, and an
 // error naming it for anything else (a link to nothing, a loop of links, a folder, a FIFO, a device).
@@ -62,6 +61,11 @@ std::size_t removeStaleTemporaries(const std::string& folder);
 // nothing, a FIFO or a device at `path` is an error and stays as it is.
 Result<void> writeAllBytes(const std::string& path, std::span<const std::uint8_t> bytes);
 Result<void> writeAllBytes(const std::string& path, std::string_view text);
+
+// Renames what is at `path` (a file, or anything else: a link to nothing, a FIFO) to the first free
+// name of path + suffix, path + suffix + "-2", ..., never replacing anything, and returns that
+// name. Nothing at `path` is an error.
+Result<std::string> moveAside(const std::string& path, std::string_view suffix);
 
 // Removing a file that is not there succeeds: the caller wanted it gone and it is.
 Result<void> deleteFile(const std::string& path);

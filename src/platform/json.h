@@ -35,8 +35,6 @@ struct Shape;
 
 struct Member {
     std::string_view name;  // a C++ name: no quotes, backslashes or control characters
-    std::string_view key;   // the name as indented text writes it: quoted, then ": "
-    const char* quoted;     // the name, its closing quote and 15 zero bytes, for comparing by words
     const Shape* shape;
     void* (*of)(void* record);  // the member inside a record
 };
@@ -53,7 +51,6 @@ struct Shape {
     std::int64_t (*loadSigned)(const void*) = nullptr;
     std::uint64_t (*loadUnsigned)(const void*) = nullptr;
     bool isSigned = true;
-    bool isInt = false;  // exactly an int, which the reader and writer store and load in place
     // Floating: float or double.
     bool isFloat = false;
     // Array: the element type and the vector's operations.
@@ -87,7 +84,6 @@ Shape integerShape() {
     Shape s;
     s.kind = Shape::Kind::Integer;
     s.isSigned = std::is_signed_v<T>;
-    s.isInt = std::is_same_v<T, int>;
     s.min = static_cast<std::int64_t>(std::numeric_limits<T>::min());
     s.max = static_cast<std::uint64_t>(std::numeric_limits<T>::max());
     s.storeInteger = [](void* p, std::int64_t v) {
@@ -159,16 +155,10 @@ Shape recordShape(const Member* members, std::size_t count) {
 }
 
 // In the engine: the text of a value, and a value read from text (into a default-made one).
-// `readable` is how many bytes from text.data() may be read: the text and any room after it.
 std::string write(const void* value, const Shape& shape, bool pretty);
-Result<void> read(std::string_view text, std::size_t readable, void* value, const Shape& shape);
+Result<void> read(std::string_view text, void* value, const Shape& shape);
 
 }  // namespace detail
-
-// The reader looks a little past the end of the text it reads. A string with at least this much
-// spare capacity (files::readAllText leaves it when asked) is read where it is; any other text is
-// first copied into a buffer with that room.
-inline constexpr std::size_t kReadPadding = 64;
 
 template <class T>
 std::string toText(const T& value, bool pretty = false) {
@@ -178,17 +168,7 @@ std::string toText(const T& value, bool pretty = false) {
 template <class T>
 Result<T> fromText(std::string_view text) {
     T value{};
-    if (Result<void> read = detail::read(text, text.size(), &value, detail::shapeOf<T>()); !read) return read.error();
-    return value;
-}
-
-// The same, without a copy when the string has kReadPadding bytes of spare capacity.
-template <class T>
-Result<T> fromPaddedText(const std::string& text) {
-    T value{};
-    if (Result<void> read = detail::read(text, text.capacity(), &value, detail::shapeOf<T>()); !read) {
-        return read.error();
-    }
+    if (Result<void> read = detail::read(text, &value, detail::shapeOf<T>()); !read) return read.error();
     return value;
 }
 
@@ -208,8 +188,6 @@ Result<T> fromPaddedText(const std::string& text) {
 
 #define VE_JSON_DETAIL_MEMBER(Type, member)                                            \
     ::ve::json::detail::Member{#member,                                                \
-                               "\"" #member "\": ",                                   \
-                               #member "\"\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0",      \
                                &::ve::json::detail::shapeOf<decltype(Type::member)>(), \
                                [](void* veJsonRecord) -> void* { return &static_cast<Type*>(veJsonRecord)->member; }},
 

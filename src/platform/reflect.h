@@ -127,6 +127,20 @@ struct OperationArgCodec<bool> {
 
 // ---- Registration ----
 
+// Every authored number has a range. The content's largest is a hundred thousand and a million is
+// the physics' own bound on coordinates: past it a number is a slip of the pen (an anchor of 2^31,
+// an acceleration of 1.8e19) that would put things out of the world or overflow later. A field
+// registered with a check of its own has that range instead; colours are checked to 0..1 as read.
+inline constexpr double kMostAuthoredMagnitude = 1'000'000.0;
+Result<void> authoredRange(double value);
+Result<void> authoredRange(Vec2 value);
+Result<void> authoredRange(Vec3 value);
+template <class F>
+Result<void> authoredRange(const F&) {
+    return {};
+}
+Result<void> authoredRange(float value);
+
 template <class T>
 class TypeBuilder {
     using Root = std::conditional_t<std::is_base_of_v<Component, T>, Component, Asset>;
@@ -139,8 +153,16 @@ public:
         static_assert(std::is_base_of_v<Owner, T>);
         FieldInfo f;
         f.name = std::move(name);
-        f.read = [member](void* instance, const nlohmann::json& value, ContentContext& context) {
-            return FieldCodec<F>::read(self(instance)->*member, value, context);
+        f.read = [member](void* instance, const nlohmann::json& value, ContentContext& context) -> Result<void> {
+            if constexpr (std::is_floating_point_v<F> || std::is_same_v<F, Vec2> || std::is_same_v<F, Vec3>) {
+                F read = self(instance)->*member;
+                if (auto r = FieldCodec<F>::read(read, value, context); !r) return r;
+                if (auto ranged = authoredRange(read); !ranged) return ranged;
+                self(instance)->*member = read;
+                return {};
+            } else {
+                return FieldCodec<F>::read(self(instance)->*member, value, context);
+            }
         };
         f.copy = [member](void* copy, const void* original, const CopyMap& map) {
             FieldCodec<F>::copy(self(copy)->*member, self(original)->*member, map);

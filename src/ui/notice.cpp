@@ -1,6 +1,8 @@
 #include "ui/notice.h"
 
+#include "platform/audio.h"
 #include "platform/time.h"
+#include "ui/game_sounds.h"
 
 namespace Veltra {
 
@@ -45,6 +47,7 @@ void NoticeBoard::ShowNext() {
     showing_ = std::move(waiting_.front());
     waiting_.pop_front();
     left_ = kShowSeconds;
+    ve::audio::play(sounds::kNotice);
     if (noticeText) noticeText->setText(showing_);
     if (notice) notice->setActive(true);
 }

@@ -69,6 +69,47 @@ TEST_F(ProgramTest, UnreadableProfileIsLeftAloneAndNotCounted) {
     EXPECT_EQ(runCount(), 0);
 }
 
+// Any JSON object reads as a profile; one that owns no vehicle or no map cannot start a drive, so it
+// is treated as unreadable: the panel says so, an error names the file, and the file stays.
+TEST_F(ProgramTest, AnObjectThatOwnsNoVehicleOrNoMapIsNoProfile) {
+    const std::string vehicle = R"({"VehicleName":"City Hopper","VehicleId":1})";
+    const std::string map = R"({"MapName":"Harbour Town","MapCodeName":"HarbourTown","MapId":1})";
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"asd":"sdf"})", "owns no vehicle"},
+        {R"({"vehiclesOwned":[)" + vehicle + "]}", "owns no map"},
+        {R"({"mapsOwned":[)" + map + "]}", "owns no vehicle"},
+    };
+    for (const auto& [file, why] : cases) {
+        SCOPED_TRACE(file);
+        std::filesystem::remove_all(data());
+        std::filesystem::create_directories(data() + "/data");
+        std::ofstream(profilePath()) << file;
+        ProgramRun r = run("print Canvas/ProfileProblem\n");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.indexOf("error: The data file " + profilePath() + " could not be read and was left as it is: "
+                            "it is not a profile: it " + why.substr(0)), std::string::npos)
+            << ::testing::PrintToString(r.lines);
+        EXPECT_EQ(r.lastJson("print: Canvas/ProfileProblem ")["active"], true);
+        EXPECT_EQ(readFile(profilePath()), file);
+        EXPECT_EQ(runCount(), 0);
+    }
+}
+
+// The problem panel's "Start a new profile" moves the old file aside first, never deleting it.
+TEST_F(ProgramTest, StartingANewProfileMovesTheOldFileAside) {
+    std::filesystem::create_directories(data() + "/data");
+    std::ofstream(profilePath()) << R"({"asd":"sdf"})";
+    ProgramRun r = run("press Canvas/ProfileProblem/NewProfileButton\nframes 3\nprint Canvas/ProfileProblem\nprofile\n");
+    ASSERT_EQ(r.status, 0) << ::testing::PrintToString(r.lines);
+    EXPECT_TRUE(r.has("warning: The unreadable profile was moved to " + profilePath() + ".corrupt; a new profile starts"));
+    EXPECT_EQ(readFile(profilePath() + ".corrupt"), R"({"asd":"sdf"})");
+    EXPECT_EQ(r.lastJson("print: Canvas/ProfileProblem ")["active"], false);
+    const nlohmann::json profile = r.lastJson("profile: ");
+    EXPECT_EQ(profile["vehiclesOwned"].size(), 1u);
+    EXPECT_EQ(profile["mapsOwned"].size(), 1u);
+    EXPECT_EQ(runCount(), 1);
+}
+
 TEST_F(ProgramTest, ScriptErrorEndsWithStatusTwo) {
     ProgramRun r = run("scene\nframes many\nscene\n");
     EXPECT_EQ(r.status, 2);
@@ -209,6 +250,35 @@ TEST_F(ProgramTest, AProfileNestedDeepPrintsWhole) {
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.has("profile: {\"PlayerName\":" + deep + "}"));
     EXPECT_EQ(readFile(profilePath()), file);
+}
+
+// A player's file with an unknown member nested a hundred thousand levels deep once crashed every
+// start. Each is refused with an error and kept: the profile where it is, the totals and the
+// preferences aside as ".corrupt" copies.
+TEST_F(ProgramTest, PlayersFilesNestedTooDeepAreRefusedAndKept) {
+    const std::string deep = "{\"x\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+    struct Case {
+        std::string file;
+        std::string keptAs;
+    };
+    for (const Case& c : {Case{"data/player", "data/player"}, Case{"data/achievements", "data/achievements.corrupt"},
+                          Case{"prefs.json", "prefs.json.corrupt"}}) {
+        SCOPED_TRACE(c.file);
+        std::filesystem::remove_all(data());
+        ProgramRun first = run("scene\n");  // a profile and its totals to start from
+        ASSERT_EQ(first.status, 0);
+        std::ofstream(data() + "/" + c.file, std::ios::trunc) << deep;
+        ProgramRun r = run("scene\nprint Canvas/MainMenu\n");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(r.has("scene: MenuScene 0"));
+        EXPECT_EQ(readFile(data() + "/" + c.keptAs), deep);
+        bool named = false;
+        for (const std::string& line : r.lines) {
+            named = named || (line.find("nested deeper than 128 levels") != std::string::npos &&
+                              line.find(c.file.substr(c.file.rfind('/') + 1)) != std::string::npos);
+        }
+        EXPECT_TRUE(named) << ::testing::PrintToString(r.lines);
+    }
 }
 
 // A profile written by the script, a bus with one second of fuel, a wreck, and the way home.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -176,6 +179,41 @@ TEST_F(AchievementsTest, TimeDrivenCountsWholeSecondsOfGameTimeOnlyWhereAsked) {
     EXPECT_EQ(manager->Progress().SecondsDriven, 5);  // saved when the scene ended, not counted here
 }
 
+// The totals are written at most once a minute of game time while they change, and always when
+// the clock stops for a pause, the application is paused, or the scene ends.
+TEST_F(AchievementsTest, TotalsAreSavedAtMostOnceAMinuteAndAtEveryPauseAndSceneEnd) {
+    const auto saved = [this] {
+        auto read = ve::json::fromText<AchievementProgress>(test::readFile(progressPath()));
+        return read ? read->PassengersCarried : -1;
+    };
+    open(startingProfile(0));
+    AchievementManager::Count(AchievemenType::PassengerAmount, 1);
+    EXPECT_EQ(saved(), -1);  // not yet
+    run(2900);  // 58 s in all
+    EXPECT_EQ(saved(), -1);
+    run(100);
+    EXPECT_EQ(saved(), 1);
+    AchievementManager::Count(AchievemenType::PassengerAmount, 1);
+    run(1500);
+    EXPECT_EQ(saved(), 1);
+
+    world->setTimeScale(0.0);
+    run(1);
+    EXPECT_EQ(saved(), 2);
+    AchievementManager::Count(AchievemenType::PassengerAmount, 1);
+    run(100);
+    EXPECT_EQ(saved(), 2);  // once per pause, not at every frame of it
+    world->setTimeScale(1.0);
+    run(1);
+
+    world->setApplicationPaused(true);
+    EXPECT_EQ(saved(), 3);
+    world->setApplicationPaused(false);
+    AchievementManager::Count(AchievemenType::PassengerAmount, 1);
+    close();
+    EXPECT_EQ(saved(), 4);
+}
+
 TEST_F(AchievementsTest, AToastAnnouncesTheWinAndGoesAgain) {
     open(startingProfile(0));
     AchievementManager::Count(AchievemenType::EarnedAmount, 20);
@@ -210,14 +248,66 @@ TEST_F(AchievementsTest, WithoutAProfileNothingIsRecordedUntilOneIsThere) {
     EXPECT_EQ(keeper->profile.GetAchievements(), Names{"First Passenger Home"});
 }
 
-TEST_F(AchievementsTest, UnreadableTotalsAreLeftAsTheyAre) {
-    const std::string damaged = R"({"PassengersCarried": "many")";
-    test::writeFile(progressPath(), damaged);
+// Damaged totals would otherwise warn at every start and never be saved again: they are kept
+// aside, counted afresh and saved, and the player is told once.
+TEST_F(AchievementsTest, DamagedTotalsAreKeptAsideAndCountAgainFromZero) {
+    const std::string deep = "{\"x\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+    for (const std::string& damaged : {std::string(R"({"PassengersCarried": 3, "Fares)"),
+                                       std::string(R"({"PassengersCarried": "many"})"), deep}) {
+        SCOPED_TRACE(damaged.substr(0, 40));
+        test::TempDir data;
+        ve::files::setPersistentDataPath(data.path());
+        const std::string path = data.path() + "/data/achievements";
+        test::writeFile(path, damaged);
+        log.entries.clear();
+        open(startingProfile(0));
+        EXPECT_EQ(test::readFile(path + ".corrupt"), damaged);
+        EXPECT_TRUE(log.containsPrefix(LogKind::Warning, "The achievement totals in " + path + " could not be read ("));
+        EXPECT_TRUE(toast->activeSelf());
+        EXPECT_EQ(toastText->text(), "The achievement totals were damaged and count again from zero (the old file is "
+                                     "kept as data/achievements.corrupt)");
+        EXPECT_EQ(ve::json::fromText<AchievementProgress>(test::readFile(path)).ok(), true);
+        AchievementManager::Count(AchievemenType::PassengerAmount, 2);
+        close();
+
+        log.entries.clear();
+        open(startingProfile(0));
+        EXPECT_EQ(manager->Progress().PassengersCarried, 2);
+        EXPECT_EQ(toastText->text().find("damaged"), std::string::npos) << toastText->text();
+        EXPECT_FALSE(log.containsPrefix(LogKind::Warning, "The achievement totals"));
+        close();
+    }
+    // A second damage later keeps the first copy and makes another.
+    ve::files::setPersistentDataPath(dir.path());
+    test::writeFile(progressPath(), "{");
+    test::writeFile(progressPath() + ".corrupt", "first");
     open(startingProfile(0));
-    EXPECT_TRUE(log.containsPrefix(LogKind::Warning, "The achievement totals in "));
+    EXPECT_EQ(test::readFile(progressPath() + ".corrupt"), "first");
+    EXPECT_EQ(test::readFile(progressPath() + ".corrupt-2"), "{");
+}
+
+// What cannot even be read as bytes (a FIFO where the file should be) is the player's and left alone.
+TEST_F(AchievementsTest, TotalsThatCannotBeReadAtAllAreLeftAsTheyAre) {
+    std::filesystem::create_directories(dir.path() + "/data");
+    ASSERT_EQ(::mkfifo(progressPath().c_str(), 0600), 0);
+    open(startingProfile(0));
     AchievementManager::Count(AchievemenType::PassengerAmount, 1);
     close();
-    EXPECT_EQ(test::readFile(progressPath()), damaged);
+    struct stat entry {};
+    ASSERT_EQ(::lstat(progressPath().c_str(), &entry), 0);
+    EXPECT_TRUE(S_ISFIFO(entry.st_mode));
+    EXPECT_FALSE(std::filesystem::exists(progressPath() + ".corrupt"));
+}
+
+// Each visit carries the part of a second it ended on into the next: four visits of 1.9 s count 7 s.
+TEST_F(AchievementsTest, TheFractionOfASecondDrivenCarriesIntoTheNextVisit) {
+    for (int visit = 0; visit < 4; ++visit) {
+        open(startingProfile(0), /*countTime=*/true);
+        run(94);  // 1.9 s with the frame open() runs
+        close();
+    }
+    open(startingProfile(0));
+    EXPECT_EQ(manager->Progress().SecondsDriven, 7);
 }
 
 TEST_F(AchievementsTest, ClearingTheTotalsLetsAFreshProfileStartFromNothing) {

@@ -120,8 +120,8 @@ TEST_F(DataSaverTest, UnreadableFileIsAnErrorAndIsLeftAsItIs) {
     }
 }
 
-// The texts of a few errors exactly, bytes beyond ASCII among them (they are read as '?'): the
-// reader's fast path must never change what the player is told.
+// The texts of a few errors exactly, bytes beyond ASCII among them (they are read as '?'): what
+// the player is told does not change with the reader behind it.
 TEST_F(DataSaverTest, UnreadableTextIsReportedInTheSameWords) {
     const std::pair<std::string, std::string> cases[] = {
         {"\xFF\xFE\x00garbage",

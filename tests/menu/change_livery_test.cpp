@@ -41,6 +41,12 @@ protected:
         return texture && !texture->empty() ? texture->at(0, 0) : ve::Rgba8{};
     }
 
+    // The self-closing window that tells the player about a picture, or null.
+    static ToastModalWindow* toast() {
+        ve::SceneObject* top = ve::ui::topModal();
+        return top ? top->getComponent<ToastModalWindow>() : nullptr;
+    }
+
     const ve::Rgba8 red{200, 20, 20, 255};
     const ve::Rgba8 blue{20, 20, 200, 255};
 };
@@ -80,6 +86,12 @@ TEST_F(LiveryTest, CancelledOrUnloadablePicksStoreNothing) {
     ASSERT_TRUE(ve::packages::gallery::answer(notAnImage).ok());
     EXPECT_TRUE(log.contains(LogKind::Log, "Couldn't load texture from " + notAnImage));
     EXPECT_FALSE(std::filesystem::exists(stored(LiveryLayer::Sticker, 1)));
+    ASSERT_NE(toast(), nullptr);
+    EXPECT_EQ(toast()->modalHeader(), "Picture not used");
+    EXPECT_EQ(toast()->modalBody(),
+              "The picture " + notAnImage + " could not be used: the file is neither a JPEG nor a PNG image.");
+    frames(6 * 60 + 60);  // it goes by itself
+    EXPECT_EQ(toast(), nullptr);
 
     // With permission denied no picker opens, and the state is still logged.
     ve::packages::gallery::setNextPermission(ve::gallery::Permission::Denied);
@@ -119,6 +131,10 @@ TEST_F(LiveryTest, AFailedWriteKeepsTheOldFileAndTheMaterial) {
         ASSERT_TRUE(ve::packages::gallery::answer(picture("blue.png", 3, 3, blue)).ok());
     }
     EXPECT_TRUE(log.containsPrefix(LogKind::Error, "Couldn't store the livery at " + stored(LiveryLayer::Body, 1)));
+    ASSERT_NE(toast(), nullptr);
+    EXPECT_EQ(toast()->modalHeader(), "Picture not stored");
+    EXPECT_EQ(toast()->modalBody().find("The picture could not be stored, so the bus keeps its paint: cannot write"), 0u)
+        << toast()->modalBody();
     EXPECT_EQ(test::readFile(stored(LiveryLayer::Body, 1)), before);
     EXPECT_EQ(topLeft(bodyMats[0]), red);
 }

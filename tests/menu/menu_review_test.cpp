@@ -11,6 +11,8 @@
 #include "game_types.h"
 #include "engine/content/content.h"
 #include "engine/content/store.h"
+#include "core/data_saver.h"
+#include "core/player.h"
 #include "engine/world.h"
 #include "menu/menu_scene_manager.h"
 #include "platform/files.h"
@@ -76,6 +78,13 @@ protected:
         registerGameTypes();
         ve::files::setPersistentDataPath(dir.path());
         ve::Prefs::reset();
+        // The menu here has no catalogue to make a first profile from: a player's one is there.
+        Player player;
+        player.SetCurrentVehicle(1);
+        player.SetCurrentMap(1);
+        player.AddVehicle(Vehicle("City Hopper", 1, 0, 300, 250, 300, 180, 100));
+        player.AddToPlayerMapList(Map("Harbour Town", 1, 0, "Map1"));
+        DataSaver::saveData(player, kProfileFileName);
     }
     void TearDown() override { ve::Prefs::reset(); }
 

@@ -156,7 +156,9 @@ TEST_F(MenuTest, ReturningFromAMapReadsTheMoneySavedThere) {
     manager->SceneLoader("Map1");
     world->frame(1.0 / 60);
     ASSERT_EQ(world->activeSceneName(), "Map1");
-    writeProfile(R"({"PlayerName":"player","PlayerMoney":6150,"currentVehicle":1,"currentMap":1})");
+    writeProfile(R"({"PlayerName":"player","PlayerMoney":6150,"currentVehicle":1,"currentMap":1,)"
+                 R"("vehiclesOwned":[{"VehicleName":"City Hopper","VehicleId":1}],)"
+                 R"("mapsOwned":[{"MapName":"Harbour Town","MapCodeName":"Map1","MapId":1}]})");
     world->loadScene(0);
     world->frame(1.0 / 60);
     ASSERT_TRUE(manager);
@@ -211,6 +213,28 @@ TEST_F(MenuTest, AFailedPurchaseSaveIsToldOnScreenAndTheNextChangeTriesAgain) {
     manager->SaveData();
     EXPECT_FALSE(saveProblem->activeSelf());
     EXPECT_NE(readProfile().find("\"PlayerMoney\": 4000"), std::string::npos);
+}
+
+// A full disk still lets an empty file be made: the start's check writes real bytes, so the menu
+// opened on a full disk shows the banner. After saves failed elsewhere (in a map), the menu shows
+// it too, until a save gets through.
+TEST_F(MenuTest, TheSaveBannerFollowsAFullDiskAndTheLastSave) {
+    startMenu();
+    ASSERT_NE(manager->getCurrentPlayer(), nullptr);
+    EXPECT_FALSE(saveProblem->activeSelf());
+    {
+        ve::files::testing::ScopedInterruptedWrites fullDisk(100);
+        startMenu();
+        EXPECT_TRUE(saveProblem->activeSelf());
+        manager->SaveData();
+        EXPECT_TRUE(saveProblem->activeSelf());
+    }
+    startMenu();  // the disk has room again, but the last save failed and nothing has been saved since
+    EXPECT_TRUE(saveProblem->activeSelf());
+    manager->SaveData();
+    EXPECT_FALSE(saveProblem->activeSelf());
+    startMenu();
+    EXPECT_FALSE(saveProblem->activeSelf());
 }
 
 TEST_F(MenuTest, PurchasesSaveAndDoNotCheckTheBalance) {

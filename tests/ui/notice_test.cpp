@@ -3,6 +3,9 @@
 
 #include "ui/notice.h"
 
+#include "engine/audio/audio_board.h"
+#include "ui/game_sounds.h"
+
 #include "support/authoring.h"
 #include "ui_fixture.h"
 
@@ -49,6 +52,8 @@ TEST_F(NoticeTest, EachNoticeShowsForTwoSecondsInTurnAndARepeatIsNotQueued) {
     runFor(Veltra::NoticeBoard::kShowSeconds);
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_EQ(board->Showing(), "");
+    EXPECT_EQ(ve::detail::AudioBoard::of(*world).playedCount(Veltra::sounds::kNotice), 2u)
+        << "each notice is heard as it shows; the repeats are not";
 }
 
 TEST_F(NoticeTest, ANoticeGoesOnWhileGameTimeStandsStill) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -65,7 +66,8 @@ std::string temporaryNameFor(const std::string& path) {
 Result<int> createTemporary(const std::string& path, std::string& temporaryPath) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         temporaryPath = temporaryNameFor(path);
-        const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // The player's files are theirs alone: a new one is made for its owner only.
+        const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) return fd;
         if (errno != EEXIST) return failure("create a temporary file for", path, errno);
     }
@@ -111,6 +113,16 @@ Result<void> flushDirectory(const std::string& folder) {
     return {};
 }
 
+// A save replaces the file with another: it keeps the mode (and, where it may, the owner and group)
+// of the file it replaces, so a profile the player made private stays private.
+void keepModeOf(const std::string& path, int fd) {
+    struct stat old {};
+    if (::stat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+    (void)::fchmod(fd, old.st_mode & 07777);
+    // Only root may give a file away; anyone else's attempt fails and the new file stays theirs.
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) (void)::fchown(fd, old.st_uid, old.st_gid);
+}
+
 Result<void> writeTemporaryThenRename(const std::string& path, const std::string& temporaryPath, int fd,
                                       std::span<const std::uint8_t> bytes) {
     if (Result<void> written = writeFully(fd, bytes, path); !written) {
@@ -142,14 +154,11 @@ struct FdCloser {
 };
 
 // Reads an open regular file to its end into `bytes` (a vector of bytes or a string), never more
-// than maxBytes, and leaves at least `spare` bytes of capacity past the end. `expected` is the
-// size fstat gave: the room is one byte more, so that the read that brings the last byte also
+// than maxBytes. `expected` is the size fstat gave: the room is one byte more, so that the read that brings the last byte also
 // shows the end, and a file of the size it had costs one read.
 template <class Bytes>
-Result<void> readToEnd(int fd, const std::string& path, std::size_t expected, std::size_t maxBytes, std::size_t spare,
-                       Bytes& bytes) {
+Result<void> readToEnd(int fd, const std::string& path, std::size_t expected, std::size_t maxBytes, Bytes& bytes) {
     const std::size_t most = maxBytes < std::numeric_limits<std::size_t>::max() ? maxBytes + 1 : maxBytes;
-    bytes.reserve(expected + 1 + spare);
     bytes.resize(expected + 1);
     std::size_t filled = 0;
     for (;;) {
@@ -167,13 +176,12 @@ Result<void> readToEnd(int fd, const std::string& path, std::size_t expected, st
         if (filled == bytes.size()) bytes.resize(std::min(std::max(2 * bytes.size(), std::size_t{16} << 10), most));
     }
     bytes.resize(filled);
-    if (bytes.capacity() - bytes.size() < spare) bytes.reserve(bytes.size() + spare);
     return {};
 }
 
 // Reads a regular file of at most maxBytes; anything else is an error before a byte is read.
 template <class Bytes>
-Result<Bytes> readRegularFile(const std::string& path, std::size_t maxBytes, std::size_t spare) {
+Result<Bytes> readRegularFile(const std::string& path, std::size_t maxBytes) {
     // Without blocking: a FIFO named like a save would otherwise wait forever for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return failure("read", path, errno);
@@ -186,7 +194,7 @@ Result<Bytes> readRegularFile(const std::string& path, std::size_t maxBytes, std
     }
     if (static_cast<std::uint64_t>(info.st_size) > maxBytes) return tooLarge(path, maxBytes);
     Bytes bytes;
-    Result<void> read = readToEnd(fd, path, static_cast<std::size_t>(info.st_size), maxBytes, spare, bytes);
+    Result<void> read = readToEnd(fd, path, static_cast<std::size_t>(info.st_size), maxBytes, bytes);
     if (!read) return read.error();
     return bytes;
 }
@@ -288,11 +296,11 @@ Result<void> createDirectories(const std::string& path) {
 }
 
 Result<std::vector<std::uint8_t>> readAllBytes(const std::string& path, std::size_t maxBytes) {
-    return readRegularFile<std::vector<std::uint8_t>>(path, maxBytes, 0);
+    return readRegularFile<std::vector<std::uint8_t>>(path, maxBytes);
 }
 
-Result<std::string> readAllText(const std::string& path, std::size_t maxBytes, std::size_t padding) {
-    return readRegularFile<std::string>(path, maxBytes, padding);
+Result<std::string> readAllText(const std::string& path, std::size_t maxBytes) {
+    return readRegularFile<std::string>(path, maxBytes);
 }
 
 Result<bool> regularFileAt(const std::string& path) {
@@ -315,11 +323,16 @@ Result<void> checkWritableFolder(const std::string& folder) {
     if (Result<void> made = createDirectories(folder); !made) return made;
     // Tried with a file, not with permission bits: root writes through those, while a read-only
     // mount, a full disk or a folder of /proc refuse everyone.
+    // An empty file is made even on a full disk: the check writes a block of real bytes, which a
+    // full disk refuses as it would refuse the next save.
     std::string probe;
     Result<int> fd = createTemporary(join(folder, ".write-check"), probe);
     if (!fd) return makeError(fmt::format("cannot write in folder '{}': {}", folder, fd.error().message));
+    static constexpr std::array<std::uint8_t, 4096> kBlock{};
+    Result<void> written = writeFully(*fd, kBlock, probe);
     ::close(*fd);
     ::unlink(probe.c_str());
+    if (!written) return makeError(fmt::format("cannot write in folder '{}': {}", folder, written.error().message));
     return {};
 }
 
@@ -352,6 +365,7 @@ Result<void> writeAllBytes(const std::string& requestedPath, std::span<const std
     std::string temporaryPath;
     Result<int> fd = createTemporary(path, temporaryPath);
     if (!fd) return fd.error();
+    keepModeOf(path, *fd);
     if (Result<void> replaced = writeTemporaryThenRename(path, temporaryPath, *fd, bytes); !replaced) {
         ::unlink(temporaryPath.c_str());
         return replaced;
@@ -363,6 +377,19 @@ Result<void> writeAllBytes(const std::string& requestedPath, std::span<const std
 Result<void> writeAllBytes(const std::string& path, std::string_view text) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
     return writeAllBytes(path, std::span<const std::uint8_t>(data, text.size()));
+}
+
+Result<std::string> moveAside(const std::string& path, std::string_view suffix) {
+    for (int n = 1; n < 1000; ++n) {
+        std::string aside = n == 1 ? fmt::format("{}{}", path, suffix) : fmt::format("{}{}-{}", path, suffix, n);
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            const std::string folder = directoryName(path);
+            (void)flushDirectory(folder.empty() ? std::string(".") : folder);
+            return aside;
+        }
+        if (errno != EEXIST) return failure("move aside", path, errno);
+    }
+    return failure("move aside", path, EEXIST);
 }
 
 Result<void> deleteFile(const std::string& path) {

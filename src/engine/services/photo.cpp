@@ -152,11 +152,15 @@ Texture oriented(Texture image, int orientation) {
 
 // ---- Scaling ----
 
-// Whole pixels, at least one, keeping the aspect as closely as rounding down allows.
+// Whole pixels, at least one, keeping the aspect as closely as rounding down allows. The longer
+// side is the limit exactly: worked in floating point, 94 * (62 / 94) rounds down to 61.
 std::pair<int, int> fittedSize(int width, int height, int maxSide) {
     if (width <= maxSide && height <= maxSide) return {width, height};
-    const double scale = static_cast<double>(maxSide) / std::max(width, height);
-    return {std::clamp(static_cast<int>(width * scale), 1, maxSide), std::clamp(static_cast<int>(height * scale), 1, maxSide)};
+    const auto shorter = [maxSide](int side, int longer) {
+        return std::clamp(static_cast<int>(std::int64_t{side} * maxSide / longer), 1, maxSide);
+    };
+    if (width >= height) return {maxSide, shorter(height, width)};
+    return {shorter(width, height), maxSide};
 }
 
 Result<Texture> fitWithin(Texture image, int maxSide) {
@@ -194,24 +198,22 @@ Result<JpegHeader> readJpegHeader(tjhandle handle, std::span<const std::uint8_t>
     return header;
 }
 
-// The largest of the decoder's scales that brings both sides within maxSide, or its smallest.
+// The smallest of the decoder's scales that still gives at least the size the picture is stored
+// at; the resize then takes it the rest of the way, as for a PNG. (The largest scale within the
+// limit would store a 10,000-pixel photo 7,500 wide where a PNG is stored at the limit.)
 tjscalingfactor decoderScale(int width, int height, int maxSide) {
+    const auto [fittedWidth, fittedHeight] = fittedSize(width, height, maxSide);
     int count = 0;
     const tjscalingfactor* factors = tjGetScalingFactors(&count);
     tjscalingfactor best{1, 1};
-    double bestValue = 0;
-    tjscalingfactor smallest{1, 1};
-    double smallestValue = 1e9;
+    double bestValue = 1.0;
     for (int i = 0; factors && i < count; ++i) {
         const tjscalingfactor f = factors[i];
         const double value = static_cast<double>(f.num) / f.denom;
-        if (value > 1.0) continue;  // never enlarge
-        if (value < smallestValue) smallest = f, smallestValue = value;
-        if (TJSCALED(width, f) <= maxSide && TJSCALED(height, f) <= maxSide && value > bestValue) {
-            best = f, bestValue = value;
-        }
+        if (value >= bestValue) continue;  // never enlarge, and only ever smaller than the best
+        if (TJSCALED(width, f) >= fittedWidth && TJSCALED(height, f) >= fittedHeight) best = f, bestValue = value;
     }
-    return bestValue > 0 ? best : smallest;
+    return best;
 }
 
 Result<Texture> decodeJpeg(std::span<const std::uint8_t> bytes, int maxSide) {

@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/services/json_nesting.h"
 #include "platform/files.h"
 #include "platform/log.h"
 
@@ -67,6 +68,10 @@ std::optional<Entry> entryFrom(const Json& value) {
 }
 
 Result<Entries> parseEntries(const std::vector<std::uint8_t>& bytes, const std::string& path) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (auto nesting = json::checkNesting(text); !nesting) {
+        return makeError(fmt::format("preferences file '{}': {}; using defaults", path, nesting.error().message));
+    }
     const Json root = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
         return makeError(fmt::format("preferences file '{}' is not a JSON object; using defaults", path));

@@ -8,7 +8,10 @@
 
 #include "engine/content/content.h"
 #include "engine/content/store.h"
+#include "platform/layout.h"
 #include "platform/physics.h"
+#include "platform/vehicle.h"
+#include "platform/widgets.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "engine/content/test_types.h"
@@ -171,6 +174,9 @@ class BadSceneTest : public ContentTest {
 protected:
     BadSceneTest() {
         registerPhysicsTypes();
+        registerLayoutTypes();
+        registerWidgetTypes();
+        registerVehicleTypes();
         writeFile(dir, "build.json", R"({"scenes": [{"name": "Good", "file": "scenes/Good.json"},
                                                    {"name": "Bad", "file": "scenes/Bad.json"}]})");
         writeFile(dir, "scenes/Good.json", R"({"objects": [{"name": "Keeper", "components": [{"type": "TestThing"}]},
@@ -257,6 +263,19 @@ TEST_F(BadSceneTest, RefusedWithAMessageNamingFileObjectAndField) {
         {"collider size beyond the physics range", R"({"objects": [{"name": "A", "components": [{"type": "ve::BoxCollider",
                 "fields": {"size": [1, 1, 1e30]}}]}]})",
          R"(component ve::BoxCollider, field "size": the size 1e+30 is outside 0 to 1000000)"},
+        // Every authored number has a range: these once loaded without a word.
+        {"layout anchor of 2^31", R"({"objects": [{"name": "A", "components": [{"type": "ve::RectTransform",
+                "fields": {"anchorMin": [2147483648, 0]}}]}]})",
+         R"(scenes/Bad.json: object "A", component ve::RectTransform, field "anchorMin": the number 2147483600 is outside -1000000 to 1000000)"},
+        {"colour of 1.8e19", R"({"objects": [{"name": "A", "components": [{"type": "ve::Text",
+                "fields": {"color": [1.8e19, 0, 0, 1]}}]}]})",
+         R"(scenes/Bad.json: object "A", component ve::Text, field "color": the colour channel 1.8e+19 is outside 0 to 1)"},
+        {"colour below 0", R"({"objects": [{"name": "A", "components": [{"type": "ve::Text",
+                "fields": {"color": [0, -0.5, 0]}}]}]})",
+         R"(field "color": the colour channel -0.5 is outside 0 to 1)"},
+        {"vehicle acceleration of 1.8e19", R"({"objects": [{"name": "A", "components": [{"type": "ve::VehicleController",
+                "fields": {"acceleration": 1.8e19}}]}]})",
+         R"(component ve::VehicleController, field "acceleration": the number 1.8e+19 is outside -1000000 to 1000000)"},
         {"one level deeper than objects may nest", R"({"objects": [)" + nestedObjects(101) + "]}",
          R"(: objects are nested more than 100 levels deep)"},
         {"20000 levels deep", R"({"objects": [)" + nestedObjects(20000) + "]}",

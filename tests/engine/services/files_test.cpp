@@ -208,6 +208,36 @@ TEST(FileStore, WritableFolderCheckTriesAFile) {
     }
 }
 
+// A save keeps the mode of the file it replaces; a new file is its owner's alone.
+TEST(AtomicWrite, ASaveKeepsTheModeOfTheFileItReplacesAndNewFilesAre600) {
+    TempDir dir;
+    const auto modeOf = [](const std::string& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0);
+        return info.st_mode & 07777;
+    };
+    const mode_t previous = ::umask(022);
+    ASSERT_TRUE(writeAllBytes(dir / "new", "x").ok());
+    EXPECT_EQ(modeOf(dir / "new"), 0600u);
+    for (const mode_t mode : {0600u, 0640u, 0644u, 0400u}) {
+        ASSERT_EQ(::chmod((dir / "new").c_str(), mode), 0);
+        ASSERT_TRUE(writeAllBytes(dir / "new", "again").ok());
+        EXPECT_EQ(modeOf(dir / "new"), mode);
+        EXPECT_EQ(readText(dir / "new"), "again");
+    }
+    ::umask(previous);
+}
+
+// The check writes a block of bytes: a disk too full for it is a folder that cannot be written.
+TEST(FileStore, WritableFolderCheckFailsOnAFullDisk) {
+    TempDir dir;
+    ve::files::testing::ScopedInterruptedWrites fullDisk(10);
+    Result<void> checked = checkWritableFolder(dir / "data");
+    ASSERT_FALSE(checked.ok());
+    EXPECT_NE(checked.error().message.find("cannot write in folder '" + (dir / "data") + "'"), std::string::npos);
+    EXPECT_EQ(entriesOf(dir / "data"), std::vector<std::string>{});
+}
+
 // Readers never block on a FIFO or read a device forever, and never take more than their bound.
 TEST(FileStore, ReadsOnlyRegularFilesUpToTheirBound) {
     TempDir dir;
@@ -290,18 +320,17 @@ TEST(FileStore, ReadsBinaryBytesLargerThanOneChunk) {
 }
 
 // One read brings a file of the size fstat gave; a read of any size, up to and at the bound, gives
-// back every byte and leaves the room asked for past the end.
-TEST(FileStore, ReadsTextOfEverySizeWithRoomPastItsEnd) {
+// back every byte.
+TEST(FileStore, ReadsTextOfEverySize) {
     TempDir dir;
     for (const std::size_t size : {0, 1, 7, 8, 63, 64, 65, 4095, 4096, 16383, 16384, 16385, 100'000}) {
         SCOPED_TRACE(size);
         std::string bytes(size, '\0');
         for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 26);
         ASSERT_TRUE(writeAllBytes(dir / "text", bytes).ok());
-        Result<std::string> text = readAllText(dir / "text", kMaxReadBytes, 64);
+        Result<std::string> text = readAllText(dir / "text", kMaxReadBytes);
         ASSERT_TRUE(text.ok()) << text.error().message;
         EXPECT_EQ(*text, bytes);
-        EXPECT_GE(text->capacity() - text->size(), 64u);
         EXPECT_EQ(readAllText(dir / "text", size)->size(), size);  // exactly at the bound
         if (size > 0) {
             Result<std::string> over = readAllText(dir / "text", size - 1);

@@ -53,7 +53,7 @@ struct Shape {
     VE_JSON_RECORD(Shape, outline, grid, layer, seed)
 };
 
-// No floating point members: every member is written by the fast writer.
+// Strings that need escapes, and integers at the ends of their ranges.
 struct Depot {
     std::string name;
     std::vector<Stop> stops;
@@ -66,8 +66,7 @@ struct Depot {
     VE_JSON_RECORD(Depot, name, stops, grid, empty, big, small, open)
 };
 
-// Names that reach into the second word the reader compares: one that ends in it, one of exactly
-// eight letters whose closing quote is all that lies there.
+// Two members whose names differ from keys by one letter.
 struct Halt {
     int waitingCount = 0;
     int platform = 0;
@@ -75,21 +74,7 @@ struct Halt {
     VE_JSON_RECORD(Halt, waitingCount, platform)
 };
 
-// The same record at two depths, and a member name longer than the reader compares in words.
-struct Timetable {
-    Stop first;
-    std::vector<Stop> later;
-    int aMemberWhoseNameIsLongerThanTheRoomTheReaderComparesKeysInWords = 0;
-    friend bool operator==(const Timetable&, const Timetable&) = default;
-    VE_JSON_RECORD(Timetable, first, later, aMemberWhoseNameIsLongerThanTheRoomTheReaderComparesKeysInWords)
-};
-
 }  // namespace fixture
-
-namespace ve::json::detail {
-std::string writeThroughTree(const void* value, const Shape& shape, bool pretty);
-Result<void> readThroughTree(std::string_view text, void* target, const Shape& shape);
-}  // namespace ve::json::detail
 
 namespace ve::json {
 namespace {
@@ -204,8 +189,7 @@ TEST(JsonRecord, MalformedOrNonObjectTextIsAnError) {
     EXPECT_NE(fromText<Route>("{").error().message.find("malformed JSON"), std::string::npos);
 }
 
-// The fast writer and the tree's writer give the same bytes, whichever of them writes a value.
-TEST(JsonRecord, WrittenTextIsTheSameWhicheverWriterWritesIt) {
+TEST(JsonRecord, StringsThatNeedEscapesAndExtremeIntegersRoundTrip) {
     const std::vector<Depot> depots{
         Depot{},
         Depot{"Harbour \"North\" \\ 1/2", {{"A", 1}, {"B", -4}}, {{1, 2}, {}, {3}}, {}, UINT64_MAX, -128, true},
@@ -214,33 +198,10 @@ TEST(JsonRecord, WrittenTextIsTheSameWhicheverWriterWritesIt) {
     };
     for (const Depot& depot : depots) {
         for (bool pretty : {false, true}) {
-            EXPECT_EQ(toText(depot, pretty), detail::writeThroughTree(&depot, detail::shapeOf<Depot>(), pretty))
-                << depot.name;
             Result<Depot> back = fromText<Depot>(toText(depot, pretty));
             ASSERT_TRUE(back.ok()) << back.error().message;
             EXPECT_EQ(*back, depot);
         }
-    }
-}
-
-// The writer spells ints itself: every digit count, both signs and both ends of the range.
-TEST(JsonRecord, IntsAreSpeltAsTheTreeSpellsThem) {
-    for (const int minutes : {0, 7, 9, 10, 42, 99, 100, 101, 999, 1000, 65535, 99999999, 100000000, 999999999,
-                              1000000000, INT_MAX, -1, -9, -10, -100, -999999999, -1000000000, INT_MIN + 1,
-                              INT_MIN}) {
-        const Stop stop{"A", minutes};
-        EXPECT_EQ(toText(stop, false), detail::writeThroughTree(&stop, detail::shapeOf<Stop>(), false)) << minutes;
-    }
-}
-
-TEST(JsonRecord, ARecordAtTwoDepthsAndALongMemberNameAreWrittenAndReadAlike) {
-    const fixture::Timetable timetable{{"Depot", 1}, {{"Market", 2}, {"Quay", 3}}, 42};
-    for (bool pretty : {false, true}) {
-        const std::string text = toText(timetable, pretty);
-        EXPECT_EQ(text, detail::writeThroughTree(&timetable, detail::shapeOf<fixture::Timetable>(), pretty));
-        Result<fixture::Timetable> back = fromText<fixture::Timetable>(text);
-        ASSERT_TRUE(back.ok()) << back.error().message;
-        EXPECT_EQ(*back, timetable);
     }
 }
 
@@ -254,8 +215,7 @@ TEST(JsonRecord, ReadingKeepsTheLastOfARepeatedMemberAndChecksWhatItSkips) {
     }
 }
 
-// Members out of order, unknown ones, and keys that are written with escapes but name a member:
-// the fast reader and the tree agree on every one.
+// Members out of order, unknown ones, and keys that are written with escapes but name a member.
 TEST(JsonRecord, KeysAreMatchedWhateverTheOrderOrSpelling) {
     const std::pair<const char*, Stop> cases[] = {
         {R"({"minutes":3,"name":"A"})", Stop{"A", 3}},
@@ -271,8 +231,8 @@ TEST(JsonRecord, KeysAreMatchedWhateverTheOrderOrSpelling) {
     }
 }
 
-// A key that differs from a member's name in its last letter, or is a letter shorter or longer,
-// names no member, wherever the difference falls in the words compared.
+// A key that differs from a member's name in one letter, or is a letter shorter or longer, names
+// no member.
 TEST(JsonRecord, KeysThatNearlyNameAMemberAreOtherKeys) {
     using fixture::Halt;
     const std::pair<const char*, Halt> cases[] = {
@@ -289,69 +249,35 @@ TEST(JsonRecord, KeysThatNearlyNameAMemberAreOtherKeys) {
     }
 }
 
-// The text a string holds, with `junk` in the spare room after it, where the reader may look.
-std::string withJunkAfter(std::string_view text, std::string_view junk) {
-    std::string padded(text);
-    padded.reserve(text.size() + kReadPadding);
-    padded.append(junk);
-    padded.resize(text.size());
-    return padded;
-}
-
-// A text read where it lies gives exactly what a copy of it gives, for good and bad texts alike,
-// whatever lies in the room after it, and also when the room is too small to use.
-TEST(JsonRecord, TextReadInPlaceReadsTheSameAsACopy) {
-    const std::string good = toText(sampleRoute(), true);
-    std::vector<std::string> texts = {good, "{}", R"({"id":"r1"})", "", "{", "42", R"({"id":"r1")", R"({"stops":[{"minutes":12)",
-                                      R"({"stops":[{"minutes":12}]})", R"({"id":"r1"} )", R"({"id":"r1)", R"({"tags":["a",)"};
-    for (std::size_t cut = 1; cut < good.size(); cut += 7) texts.push_back(good.substr(0, cut));
-    const std::string junks[] = {std::string(kReadPadding, '9'), std::string(kReadPadding, '"'),
-                                 "}]} trailing" + std::string(kReadPadding, ' '), std::string(kReadPadding, '\0')};
-    for (const std::string& text : texts) {
-        const Result<Route> copied = fromText<Route>(text);
-        for (const std::string& junk : junks) {
-            const std::string padded = withJunkAfter(text, junk);
-            ASSERT_GE(padded.capacity() - padded.size(), kReadPadding);
-            const Result<Route> inPlace = fromPaddedText<Route>(padded);
-            ASSERT_EQ(inPlace.ok(), copied.ok()) << text;
-            if (copied.ok()) {
-                EXPECT_EQ(*inPlace, *copied) << text;
-            } else {
-                EXPECT_EQ(inPlace.error().message, copied.error().message) << text;
-            }
-        }
-        std::string tight = text;
-        tight.shrink_to_fit();
-        const Result<Route> unpadded = fromPaddedText<Route>(tight);
-        ASSERT_EQ(unpadded.ok(), copied.ok()) << text;
-        if (!copied.ok()) {
-            EXPECT_EQ(unpadded.error().message, copied.error().message) << text;
-        }
-    }
-}
-
-// Whatever the fast reader takes, it takes as the tree does; whatever it gives up on, the tree
-// reads again and has the last word on the error.
-TEST(JsonRecord, FastReaderAndTreeAgree) {
-    const char* texts[] = {R"({"stops":[{"name":"A","minutes":1},{"minutes":2,"extra":[true,null,{"a":"b"}]}]})",
-                           R"({"id":"x\ny\u00e9","night":false,"fare":3})", R"({"grid":[[1],[2,3]]})",
-                           R"({"id":"r1","stops":[{"name":"A","minutes":-0}]})", R"({"stops":[{"minutes":1e2}]})",
-                           R"({"tags":["a","b\u0000c"]})", R"({"night":true,"night":1})"};
-    for (const char* text : texts) {
-        Route tree;
-        const Result<void> byTree = detail::readThroughTree(text, &tree, detail::shapeOf<Route>());
-        const Result<Route> read = fromText<Route>(text);
-        ASSERT_EQ(read.ok(), byTree.ok()) << text;
-        if (read.ok()) {
-            EXPECT_EQ(*read, tree) << text;
-        } else {
-            EXPECT_EQ(read.error().message, byTree.error().message) << text;
-        }
-    }
-}
-
 TEST(JsonRecord, InvalidUtf8IsReplacedWhenWriting) {
     EXPECT_EQ(toText(Stop{"De\xffpot", 1}), "{\"name\":\"De\xEF\xBF\xBDpot\",\"minutes\":1}");
+}
+
+// `levels` of `open` around `middle`, each closed by `close`.
+std::string nested(std::size_t levels, std::string_view open, std::string_view middle, std::string_view close) {
+    std::string text;
+    for (std::size_t i = 0; i < levels; ++i) text += open;
+    text += middle;
+    for (std::size_t i = 0; i < levels; ++i) text += close;
+    return text;
+}
+
+// An unknown member nested far deeper than any file the game writes is refused with an error, not
+// walked: at a hundred thousand levels that walk used to overflow the stack. Brackets inside
+// strings do not count, and nesting up to the bound still reads.
+TEST(JsonRecord, NestingPastTheBoundIsRefused) {
+    for (const std::string& extra : {nested(100'000, "[", "", "]"), nested(128, "{\"a\":", "1", "}"),
+                                     nested(64, "[{\"a\":", "1", "}]")}) {
+        const Result<Route> deep = fromText<Route>("{\"extra\": " + extra + "}");
+        ASSERT_FALSE(deep.ok()) << extra.size();
+        EXPECT_EQ(deep.error().message.find("JSON nested deeper than 128 levels"), 0u) << deep.error().message;
+    }
+    const Result<Route> atBound = fromText<Route>("{\"extra\": " + nested(127, "[", "", "]") + "}");
+    EXPECT_TRUE(atBound.ok()) << atBound.error().message;
+    const std::string brackets(1000, '[');
+    const Result<Route> inString = fromText<Route>("{\"id\": \"" + brackets + "\\\"\"}");
+    ASSERT_TRUE(inString.ok()) << inString.error().message;
+    EXPECT_EQ(inString->routeId(), brackets + "\"");
 }
 
 }  // namespace

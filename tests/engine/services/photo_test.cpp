@@ -140,6 +140,17 @@ TEST(Photos, WidePngIsStoredAtTheLimit) {
     EXPECT_TRUE(decodePng(*stored).ok());
 }
 
+// Over the limit a JPEG is decoded at the smallest of the decoder's scales at or above it (10,000
+// at 7/8 is 8,750), then resized to the limit: stored at the same size as a PNG of that width.
+TEST(Photos, WideJpegIsStoredAtTheLimit) {
+    Result<Texture> fitted = decodeImage(jpegOf(halves(10'000, 16)), kMaxImageSide);
+    ASSERT_TRUE(fitted.ok()) << messageOf(fitted);
+    EXPECT_EQ(fitted->width(), kMaxImageSide);
+    EXPECT_EQ(fitted->height(), 12);
+    EXPECT_TRUE(reddish(fitted->at(100, 6)));
+    EXPECT_TRUE(bluish(fitted->at(kMaxImageSide - 100, 6)));
+}
+
 TEST(Photos, BadFilesAreErrors) {
     Bytes huge = jpegOf(halves(16, 16));
     // The frame header's height and width follow FFC0 (or FFC2), its length and precision.
