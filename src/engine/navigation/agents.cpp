@@ -309,6 +309,9 @@ void NavigationWorld::stepAgents() {
     const bool lastFrameStepped = placedFrame_ + 1 == steppedFrame_;
     placedFrame_ = steppedFrame_;
     for (const auto& o : obstacles_) trackObstacle(*o, dt, lastFrameStepped);
+    // Nothing moves an obstacle while the agents step: each one's box is worked out once.
+    boxes_.clear();
+    for (const auto& o : obstacles_) boxes_.push_back(boxOf(*o));
     sortNearAndFar(playerVehiclePositions(), dt);
     // The crowd steps only when someone has others to mind.
     const bool crowdSteps = std::any_of(agents_.begin(), agents_.end(), [](const Ref<NavMeshAgent>& a) {
@@ -358,8 +361,8 @@ void NavigationWorld::sortNearAndFar(const std::vector<Vec3>& vehicles, float dt
     positions_.clear();
     for (const auto& a : agents_) positions_.push_back(a->object().position());
     obstacleReach_.clear();
-    for (const auto& o : obstacles_) {
-        if (const auto box = boxOf(*o)) obstacleReach_.push_back({box->floor, glm::length(box->halfX) + glm::length(box->halfZ)});
+    for (const auto& box : boxes_) {
+        if (box) obstacleReach_.push_back({box->floor, glm::length(box->halfX) + glm::length(box->halfZ)});
     }
     for (std::size_t i = 0; i < agents_.size(); ++i) {
         NavMeshAgent& agent = *agents_[i];
@@ -487,9 +490,9 @@ void NavigationWorld::goRoundStandingObstacles(NavMeshAgent& agent) {
     const Vec3 at = agent.object().position();
     const Vec3 corner = agent.corners_[agent.next_];
     const float stretch = distanceXZ(at, corner);
-    for (const auto& o : obstacles_) {
-        if (glm::length(o->velocity_) > kStandingSpeed) continue;
-        const auto box = boxOf(*o);
+    for (std::size_t k = 0; k < obstacles_.size(); ++k) {
+        if (glm::length(obstacles_[k]->velocity_) > kStandingSpeed) continue;
+        const auto& box = boxes_[k];
         if (!box) continue;
         const Footprint around(*box, agent.radius_ + kRoomRound);
         // Far boxes wait until the agent comes near.

@@ -71,6 +71,15 @@ private:
 class Crowd;
 struct ObstacleDisc;
 
+// An obstacle's box in the world: its middle on its floor, and its half sides (the box's own x
+// and z, turned and scaled) and height.
+struct ObstacleBox {
+    Vec3 floor{0.0f};
+    Vec3 halfX{0.0f};
+    Vec3 halfZ{0.0f};
+    float height = 0.0f;
+};
+
 // The world's navigation: its surfaces and the mesh built from them, its agents and obstacles
 // and the crowd that keeps them apart.
 class NavigationWorld {
@@ -129,16 +138,9 @@ private:
         float extent = 0.0f;  // no point of the obstacle is farther from its middle
     };
     std::vector<Reach> obstacleReach_;  // of the obstacles, in this frame's step
+    std::vector<std::optional<ObstacleBox>> boxes_;  // of each obstacle in turn, in this frame's step
 };
 
-// An obstacle's box in the world: its middle on its floor, and its half sides (the box's own x
-// and z, turned and scaled) and height.
-struct ObstacleBox {
-    Vec3 floor{0.0f};
-    Vec3 halfX{0.0f};
-    Vec3 halfZ{0.0f};
-    float height = 0.0f;
-};
 // Null when the box is not finite.
 std::optional<ObstacleBox> boxOf(const NavMeshObstacle& obstacle);
 
