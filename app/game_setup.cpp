@@ -1,6 +1,7 @@
 #include "game_setup.h"
 
 #include "gallery_commands.h"
+#include "input_commands.h"
 
 #include <cmath>
 #include <string>
@@ -265,6 +266,7 @@ void addGameCommands(Runner& runner) {
     runner.addCommand("drive", commandDrive);
     runner.addCommand("hit", commandHit);
     addGalleryCommands(runner);
+    addInputCommands(runner);
     installPackages();
     addServiceCommands(runner);
     runner.addPrintState(haltState);

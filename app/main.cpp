@@ -81,5 +81,6 @@ int main(int argc, char** argv) {
     veltra_app::registerGameTypes();
     if (headless) return ve::runner::runHeadless(options, veltra_app::addGameCommands);
     window.askForPicturePath = veltra_app::askForPicturePath;
+    window.keepWindowSize = true;
     return veltra_desktop::runDesktop(options, veltra_app::addGameCommands, window);
 }

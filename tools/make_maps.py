@@ -10,6 +10,7 @@ import math
 import os
 
 from scene_nodes import comp, cref, obj, ref
+from settings_nodes import settings_screens
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = os.path.join(HERE, "..", "content", "scenes")
@@ -96,6 +97,19 @@ def button(name, target, operation, caption, rect=None, color=ACCENT, active=Tru
         node["active"] = False
     if id:
         node["id"] = id
+        components[2]["id"] = id + "Button"
+    return node
+
+
+def skip_focus(node):
+    """The node and its children take no keyboard focus."""
+    node["components"].append(comp("ve::FocusSkip"))
+    return node
+
+
+def escape_target(node):
+    """Escape (the pad's B) presses this button on its screen."""
+    node["components"].append(comp("ve::EscapeTarget"))
     return node
 
 
@@ -253,12 +267,16 @@ def hud(grid):
         label("MoneyLabel", "Money", at("top-left", (32, 76), (80, 52)), size=16, color=MUTED_INK),
         label("MoneyText", "Earn fares at the halts", at("top-left", (104, 76), (304, 52)), id="moneyText",
               size=22, color=INK, bold=True),
-        button("MenuButton", "back", "LoadManiMenu", "Menu", rect=at("top-left", (16, 16), (120, 48)),
-               color=PANEL, text_size=18),
+        skip_focus(button("MenuButton", "back", "LoadManiMenu", "Menu", rect=at("top-left", (16, 16), (120, 48)),
+                          color=PANEL, text_size=18)),
+        # The driving keys press these (E and F), so the keyboard focus leaves them to the map's windows.
         obj("ActionButtons", components=[at("bottom-right", (-24, -24), (320, 168)),
                                          comp("Veltra::PickUpBtnHandler", {
                                              "pickupBtn": ref("pickupBtn"), "fuelUpBtn": ref("fuelBtn")},
-                                             id="actions")], children=[
+                                             id="actions"),
+                                         comp("Veltra::DrivingKeys", {
+                                             "pickupBtn": cref("pickupBtnButton"), "fuelUpBtn": cref("fuelBtnButton")}),
+                                         comp("ve::FocusSkip")], children=[
             button("PickupButton", "actions", "OnPressPickup", "PICK UP", rect=at("top", (0, 0), (320, 76)),
                    color=GO, active=False, id="pickupBtn", text_size=26),
             button("FuelButton", "actions", "OnPressFuel", "FUEL UP  300/=", rect=at("bottom", (0, 0), (320, 76)),
@@ -284,9 +302,11 @@ def hud(grid):
             id="minimap")]),
         hud_guidance(),
         window_panel("StandReachedPanel", "Bus stand reached", id="standPanel", buttons=[
-            button("BackButton", "back", "LoadManiMenu", "Back to the menu")]),
+            escape_target(button("BackButton", "back", "LoadManiMenu", "Back to the menu"))]),
         save_problem(),
         achievement_toast(),
+        # Opened by the pause menu's Settings, over it.
+        *settings_screens(),
         window_panel("TankEmptyPanel", "The tank is empty. Watch an advertisement for a full tank, or leave the run.",
                      id="tankEmptyPanel", size=(600, 340), buttons=[
                          ad_button("AdButton", "fuelAdBtn", "Watch an ad: full tank"),

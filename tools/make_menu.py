@@ -9,6 +9,7 @@ import json
 import os
 
 from scene_nodes import comp, cref, obj, ref
+from settings_nodes import open_settings_binding, settings_screens
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = os.path.join(HERE, "..", "content", "scenes")
@@ -113,8 +114,14 @@ def heading(value):
     return label("Title", value, at(64, 28, 500, 64), 44, bold=True)
 
 
+def escape_target(node):
+    """Escape (the pad's B) presses this button on its screen."""
+    node["components"].append(comp("ve::EscapeTarget"))
+    return node
+
+
 def back_button(handler):
-    return button("BackButton", "Back", at(64, 628, 200, 56), call(handler, "onBackClicked"))
+    return escape_target(button("BackButton", "Back", at(64, 628, 200, 56), call(handler, "onBackClicked")))
 
 
 def screen(name, id, children, active=False):
@@ -224,16 +231,17 @@ def main_menu(handler, manager):
               18, color=MUTED),
         button("StartButton", "Start", at(64, 160, 300, 68), call(handler, "onStartGameBtn"), color=PRIMARY,
                size=26, id="startBtn"),
-        button("MapsButton", "Maps", at(64, 244, 300, 56), call(handler, "onClickActiveWindow", object=ref("mapsMenu")),
+        button("MapsButton", "Maps", at(64, 240, 300, 52), call(handler, "onClickActiveWindow", object=ref("mapsMenu")),
                id="mapsBtn"),
-        button("ShopButton", "Shop", at(64, 316, 300, 56), call(handler, "onClickActiveWindow", object=ref("shopMenu")),
+        button("ShopButton", "Shop", at(64, 302, 300, 52), call(handler, "onClickActiveWindow", object=ref("shopMenu")),
                id="shopBtn"),
-        button("GarageButton", "Garage", at(64, 388, 300, 56),
+        button("GarageButton", "Garage", at(64, 364, 300, 52),
                call(handler, "onClickActiveWindow", object=ref("garageMenu")), id="garageBtn"),
-        button("AchievementsButton", "Achievements", at(64, 460, 300, 56), call("achievementsScreen", "Open")),
+        button("AchievementsButton", "Achievements", at(64, 426, 300, 52), call("achievementsScreen", "Open")),
+        button("SettingsButton", "Settings", at(64, 488, 300, 52), open_settings_binding("mainMenu")),
         # Apart from the others, and it asks first.
-        button("ResetButton", "Reset", at(64, 540, 300, 52), call(handler, "OnResetClicked"), color=DANGER, size=20),
-        button("QuitButton", "Quit", at(64, 608, 300, 52), call(manager, "ExitGame"), size=20),
+        button("ResetButton", "Reset", at(64, 560, 300, 48), call(handler, "OnResetClicked"), color=DANGER, size=20),
+        button("QuitButton", "Quit", at(64, 620, 300, 48), call(manager, "ExitGame"), size=20),
         label("Hint", "Your bus", at(420, 430, 800, 40), 22, align="MiddleCenter", color=MUTED),
     ])
 
@@ -325,7 +333,7 @@ def achievements_screen():
             heading("Achievements"),
             label("Summary", "", at(66, 92, 700, 32), 20, color=MUTED, id="achievementSummary"),
             obj("Rows", id="achievementRows", components=[at(64, 140, 1152, 470)]),
-            button("BackButton", "Back", at(64, 628, 200, 56), call("achievementsScreen", "Close")),
+            escape_target(button("BackButton", "Back", at(64, 628, 200, 56), call("achievementsScreen", "Close"))),
         ]),
     ])
 
@@ -429,6 +437,7 @@ def menu_scene():
             shop_menu(handler),
             garage_menu(handler),
             achievements_screen(),
+            *settings_screens(),
             *money_display(),
             achievement_toast(),
             save_problem_panel(),
@@ -464,17 +473,26 @@ def alt_shop_scene():
             "BuyOrSelectBtn": cref("buyOrSelect"),
             "engineText": cref("engineText"),
         }, id="shop")]),
+        # The screen itself names neither the vehicle nor its price; these labels say them.
+        obj("ShopLabels", components=[comp("Veltra::ShopLabels", {
+            "vehicleRow": ref("shopCanves"), "testManager": cref(manager), "nameText": cref("altName"),
+            "priceText": cref("altPrice"), "moneyText": cref("moneyText")})]),
         obj("Canvas", components=[comp("ve::Canvas")], children=[
             heading("Vehicles"),
-            label("EngineText", "", at(420, 430, 800, 40), 22, align="MiddleCenter", color=MUTED, id="engineText"),
+            *money_display(),
+            label("VehicleName", "", at(420, 424, 800, 48), 34, bold=True, align="MiddleCenter", id="altName"),
+            label("PriceLabel", "Price", at(420, 472, 390, 32), 20, align="MiddleRight", color=MUTED),
+            label("VehiclePrice", "", at(826, 472, 394, 32), 22, bold=True, id="altPrice"),
+            label("EngineText", "", at(420, 640, 800, 40), 22, align="MiddleCenter", color=MUTED, id="engineText"),
             button("PrevButton", "<", at(SHOWCASE[0] + 16, SHOWCASE[1] + SHOWCASE[3] / 2 - 32, 64, 64),
                    call("shop", "OnPrevClicked"), size=30),
             button("NextButton", ">", at(SHOWCASE[0] + SHOWCASE[2] - 80, SHOWCASE[1] + SHOWCASE[3] / 2 - 32, 64, 64),
                    call("shop", "OnNextClicked"), size=30),
             # Nothing buys here: the caption only tells whether the vehicle shown is owned.
-            button("BuyOrSelectButton", "Buy", at(SHOWCASE[0] + SHOWCASE[2] / 2 - 130, 500, 260, 64), color=SUCCESS,
+            button("BuyOrSelectButton", "Buy", at(SHOWCASE[0] + SHOWCASE[2] / 2 - 130, 524, 260, 64), color=SUCCESS,
                    size=24, id="buyOrSelect"),
-            button("BackButton", "Back", at(64, 628, 200, 56), call(manager, "SceneLoader", text="MenuScene")),
+            escape_target(button("BackButton", "Back", at(64, 628, 200, 56),
+                                 call(manager, "SceneLoader", text="MenuScene"))),
             save_problem_panel(),
             problem_panel(manager),
         ]),

@@ -150,17 +150,21 @@ def input_field(at, header_height):
 
 
 def window_button(style, color, ink, comment):
+    components = [
+        # A row of the window places it; this size is for a button shown on its own.
+        rect(size=(160, 56)),
+        image(color),
+        {"type": "ve::Button", "id": "button", "fields": {"onClick": [play("click")]}},
+        {"type": "ModalWindowButton", "fields": {"text": {"component": "caption"},
+                                                 "button": {"component": "button"}}},
+        click("click"),
+    ]
+    if style == "Danger":
+        # A window does not open with the focus on its destructive choice.
+        components.append({"type": "ve::NotFirstFocus"})
     return {
         "name": "Button_" + style,
-        "components": [
-            # A row of the window places it; this size is for a button shown on its own.
-            rect(size=(160, 56)),
-            image(color),
-            {"type": "ve::Button", "id": "button", "fields": {"onClick": [play("click")]}},
-            {"type": "ModalWindowButton", "fields": {"text": {"component": "caption"},
-                                                     "button": {"component": "button"}}},
-            click("click"),
-        ],
+        "components": components,
         "children": [{"name": "Caption", "components": [fill(8, 0), text("caption", "", ink, 20, bold=True)]}],
     }, comment
 
@@ -179,7 +183,8 @@ def main():
         window("SimpleModalWindow", "A window with a header, a body and a row of buttons, copied for every "
                "SimpleModalWindow.", 170, detail=True),
         window("InputModalWindow", "A window with a text field; its OK control submits what the field holds.", 170,
-               {"inputField": {"component": "input"}}, [input_field], with_buttons=False),
+               # A row for the buttons a caller adds (a Cancel), inside the frame like any window's.
+               {"inputField": {"component": "input"}}, [input_field]),
         window("ToastModalWindow", "A window that closes itself after a delay; the icon shows a picture in the "
                "header's corner.", 150, {"iconImage": {"component": "icon"}}, icon=True),
     ]

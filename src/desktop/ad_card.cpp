@@ -16,10 +16,13 @@ namespace veltra_desktop {
 
 namespace {
 
+constexpr int kStars = 5;
+
 struct Layout {
     SDL_FRect card;
     SDL_FRect close;   // the close control (an ad), or "Not now" (the rating dialog)
     SDL_FRect submit;  // the rating dialog's "Rate"
+    SDL_FRect stars[kStars];  // the rating dialog's stars, each a place to tap
 };
 
 Layout layoutFor(int width, int height) {
@@ -28,7 +31,9 @@ Layout layoutFor(int width, int height) {
     const SDL_FRect card{(static_cast<float>(width) - w) / 2.0f, (static_cast<float>(height) - h) / 2.0f, w, h};
     const SDL_FRect close{card.x + card.w - 150.0f, card.y + card.h - 70.0f, 130.0f, 50.0f};
     const SDL_FRect submit{close.x - 150.0f, close.y, 130.0f, 50.0f};
-    return {card, close, submit};
+    Layout l{card, close, submit, {}};
+    for (int i = 0; i < kStars; ++i) l.stars[i] = {card.x + 32.0f + 64.0f * static_cast<float>(i), card.y + 130.0f, 60.0f, 56.0f};
+    return l;
 }
 
 bool inside(const SDL_FRect& r, ve::Vec2 at) { return at.x >= r.x && at.x < r.x + r.w && at.y >= r.y && at.y < r.y + r.h; }
@@ -71,6 +76,7 @@ constexpr SDL_Color kMuted{105, 110, 120, 255};
 constexpr SDL_Color kAccent{38, 110, 210, 255};
 constexpr SDL_Color kOnAccent{255, 255, 255, 255};
 constexpr SDL_Color kBand{255, 196, 64, 255};
+constexpr SDL_Color kUnlit{205, 205, 200, 255};
 // Heard when the countdown runs out: the ad may be closed now, and a rewarded one has paid.
 constexpr std::string_view kCountdownEndSound = "Sounds/AdReady.wav";
 
@@ -102,6 +108,7 @@ void AdCard::update(double unscaledDeltaTime) {
     // The same ad goes on counting; a new one starts from the top.
     if (shown_ && shown_->kind == now->kind && shown_->format == now->format) {
         now->remaining = std::max(0.0, shown_->remaining - unscaledDeltaTime);
+        now->stars = shown_->stars;
         if (now->kind == Shown::Kind::Ad && shown_->remaining > 0.0 && now->remaining <= 0.0) {
             ve::audio::play(kCountdownEndSound);
         }
@@ -111,8 +118,8 @@ void AdCard::update(double unscaledDeltaTime) {
 
 std::string AdCard::signature() const {
     if (!shown_) return {};
-    return fmt::format("{} {} {} {}", static_cast<int>(shown_->kind), shown_->format, shown_->ending,
-                       static_cast<int>(std::ceil(shown_->remaining)));
+    return fmt::format("{} {} {} {} {}", static_cast<int>(shown_->kind), shown_->format, shown_->ending,
+                       static_cast<int>(std::ceil(shown_->remaining)), shown_->stars);
 }
 
 void AdCard::draw(SDL_Renderer* renderer, Fonts* fonts, int width, int height) const {
@@ -125,8 +132,15 @@ void AdCard::draw(SDL_Renderer* renderer, Fonts* fonts, int width, int height) c
 
     if (shown_->kind == Shown::Kind::Review) {
         text(renderer, fonts, "Enjoying Veltra Bus?", 30, true, kInk, left, l.card.y + 36.0f);
-        text(renderer, fonts, "Tap a star to rate it in the store.", 20, false, kMuted, left, l.card.y + 90.0f);
-        text(renderer, fonts, "\u2605 \u2605 \u2605 \u2605 \u2605", 48, false, kBand, left, l.card.y + 140.0f);
+        const std::string asked = shown_->stars == 0
+                                      ? std::string("Tap a star (or press Left and Right) to rate it in the store.")
+                                      : fmt::format("{} of {} stars: press Rate to send it.", shown_->stars, kStars);
+        text(renderer, fonts, asked, 20, false, kMuted, left, l.card.y + 90.0f);
+        // Lit up to the one tapped; all lit before any is, as an invitation.
+        for (int i = 0; i < kStars; ++i) {
+            const bool lit = shown_->stars == 0 || i < shown_->stars;
+            text(renderer, fonts, "\u2605", 48, false, lit ? kBand : kUnlit, 0, 0, &l.stars[i]);
+        }
         fill(renderer, l.submit, kAccent);
         text(renderer, fonts, "Rate", 22, true, kOnAccent, 0, 0, &l.submit);
         text(renderer, fonts, "Not now", 22, true, kAccent, 0, 0, &l.close);
@@ -160,17 +174,40 @@ bool AdCard::click(ve::Vec2 at, int width, int height) {
     if (!shown_) return false;
     const Layout l = layoutFor(width, height);
     if (shown_->kind == Shown::Kind::Review) {
+        // The buttons first: in a small window the row of stars comes down to them.
         if (inside(l.close, at) || inside(l.submit, at)) {
-            if (auto* store = ve::packages::SimulatedReviewService::installed()) (void)store->closeDialog();
+            closeDialog();
+            return true;
+        }
+        for (int i = 0; i < kStars; ++i) {
+            if (inside(l.stars[i], at)) shown_->stars = i + 1;
         }
         return true;
     }
-    if (shown_->ending || !inside(l.close, at)) return true;
+    if (inside(l.close, at)) closeAd();
+    return true;
+}
+
+void AdCard::keys(const Keys& pressed) {
+    if (!shown_) return;
+    if (shown_->kind == Shown::Kind::Ad) {
+        if (pressed.back || pressed.confirm) closeAd();
+        return;
+    }
+    shown_->stars = std::clamp(shown_->stars + pressed.stars, shown_->stars == 0 ? 0 : 1, kStars);
+    if (pressed.back || pressed.confirm) closeDialog();
+}
+
+void AdCard::closeAd() {
+    if (shown_->ending) return;
     if (auto* network = ve::packages::SimulatedAdNetwork::installed()) {
         const bool earned = shown_->rewarded && shown_->remaining <= 0.0;
         if (network->finish(earned ? ve::packages::AdEnding::Reward : ve::packages::AdEnding::Skip)) shown_->ending = true;
     }
-    return true;
+}
+
+void AdCard::closeDialog() {
+    if (auto* store = ve::packages::SimulatedReviewService::installed()) (void)store->closeDialog();
 }
 
 }  // namespace veltra_desktop

@@ -28,8 +28,20 @@ public:
     // Over everything else, in a window of that size.
     void draw(SDL_Renderer* renderer, Fonts* fonts, int width, int height) const;
     // While the card is up it takes every click; one on its close control (or a dialog button)
-    // ends the ad or the dialog. False when the card is not up.
+    // ends the ad or the dialog, one on a star of the rating dialog chooses that many. False when
+    // the card is not up.
     bool click(ve::Vec2 at, int width, int height);
+    // The keys while the card is up, for a player without a pointer: `back` (Escape, the pad's B)
+    // is the close control or "Not now", `confirm` (Return, Space, the pad's A) the close control or
+    // "Rate", `stars` (Right and Left) one star more or fewer. Does nothing when the card is not up.
+    struct Keys {
+        bool back = false;
+        bool confirm = false;
+        int stars = 0;
+    };
+    void keys(const Keys& pressed);
+    // The rating dialog's chosen stars (0: none yet, or no dialog).
+    int stars() const { return shown_ ? shown_->stars : 0; }
 
 private:
     struct Shown {
@@ -39,7 +51,11 @@ private:
         bool rewarded = false;
         bool ending = false;
         double remaining = kCountdownSeconds;
+        int stars = 0;  // the rating dialog: the stars the player tapped, 0 before any
     };
+
+    void closeAd();
+    void closeDialog();
 
     std::optional<Shown> shown_;
 };

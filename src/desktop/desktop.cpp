@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "desktop/frontend.h"
 #include "desktop/recorder.h"
+#include "desktop/window_controls.h"
 #include "desktop/sound.h"
 #include "packages/ad_network.h"
 #include "packages/review_service.h"
@@ -55,6 +57,8 @@ private:
     Uint64 slot_;
     Uint64 next_;
 };
+
+int playScript(ve::runner::Runner& runner, const std::string& path, PlayRecorder* recorder);
 
 struct SdlVideo {
     SdlVideo() : started(SDL_Init(SDL_INIT_VIDEO) == 0) {}
@@ -107,8 +111,12 @@ struct Window {
 };
 
 bool openWindow(const WindowOptions& options, Window& out) {
-    out.window = SDL_CreateWindow("Veltra Bus", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                  options.height, SDL_WINDOW_RESIZABLE);
+    // At the size and state the player left it; fullscreen follows once it is open.
+    const KeptWindow kept =
+        options.keepWindowSize ? keptWindow(options.width, options.height) : KeptWindow{options.width, options.height, 0};
+    out.window = SDL_CreateWindow("Veltra Bus", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  std::max(kMinWindowWidth, kept.width), std::max(kMinWindowHeight, kept.height),
+                                  SDL_WINDOW_RESIZABLE | kept.flags);
     if (!out.window) {
         complain(std::string("no window can be opened: ") + SDL_GetError());
         return false;
@@ -123,7 +131,9 @@ bool openWindow(const WindowOptions& options, Window& out) {
 }
 
 // The player drives the world; with a recorder, every input and frame goes to the recording.
-int playByHand(ve::Engine& world, ve::runner::Runner& runner, SDL_Renderer* renderer, const WindowOptions& options) {
+int playByHand(ve::Engine& world, ve::runner::Runner& runner, const Window& window, const WindowOptions& options,
+               const std::string& script) {
+    SDL_Renderer* renderer = window.renderer;
     std::unique_ptr<PlayRecorder> recorder;
     if (!options.record.empty()) {
         auto opened = PlayRecorder::open(options.record, runner);
@@ -143,7 +153,16 @@ int playByHand(ve::Engine& world, ve::runner::Runner& runner, SDL_Renderer* rend
     if (!recorder) holdForThePlayer();
     WindowGallery gallery(options.askForPicturePath);
     gallery.setRecorder(recorder.get());
+    WindowControls controls(world, window.window, options.keepWindowSize);
+    controls.setRecorder(recorder.get());
+    controls.apply();
     runner.startFirstScene();
+    // A script given with the window plays first (the world lab's, for instance); the player
+    // goes on from where it leaves the game.
+    if (!script.empty()) {
+        if (const int status = playScript(runner, script, recorder.get()); status != kExitOk) return status;
+        if (runner.finished()) return kExitOk;
+    }
     SDL_RenderPresent(renderer);
     FramePacer pacer(kFrameTime);
     std::uint64_t frames = 0;
@@ -153,9 +172,11 @@ int playByHand(ve::Engine& world, ve::runner::Runner& runner, SDL_Renderer* rend
         bool closed = false;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) closed = true;
+            if (controls.handleEvent(event)) continue;
             if (!gallery.handleEvent(event)) frontend.handleEvent(event);
         }
         if (closed) break;
+        controls.apply();
         gallery.poll();
         if (recorder) recorder->frame(kFrameTime);
         world.frame(kFrameTime);
@@ -163,6 +184,27 @@ int playByHand(ve::Engine& world, ve::runner::Runner& runner, SDL_Renderer* rend
         ++frames;
         if (frontend.drewLastFrame()) SDL_RenderPresent(renderer);
         pacer.wait();
+    }
+    return kExitOk;
+}
+
+// Plays the script as the runner would; while recording, its lines go into the recording as they
+// run, so the recording replays from where the script took the game.
+int playScript(ve::runner::Runner& runner, const std::string& path, PlayRecorder* recorder) {
+    auto script = ve::runner::ScriptSource::open(path);
+    if (!script) {
+        complain(script.error().message);
+        return kExitCannotStart;
+    }
+    if (!recorder) return runner.run(script->stream());
+    int number = 0;
+    for (std::string line; !runner.finished() && std::getline(script->stream(), line);) {
+        ++number;
+        recorder->command(line);
+        if (auto done = runner.execute(line); !done) {
+            runner.print("script: line " + std::to_string(number) + ": " + done.error().message);
+            return ve::runner::kExitScriptError;
+        }
     }
     return kExitOk;
 }
@@ -216,7 +258,7 @@ int playRecording(ve::Engine& world, ve::runner::Runner& runner, SDL_Renderer* r
     return kExitOk;
 }
 
-int playWindow(ve::Engine& world, ve::runner::Runner& runner, const WindowOptions& options) {
+int playWindow(ve::Engine& world, ve::runner::Runner& runner, const WindowOptions& options, const std::string& script) {
     if (!haveDisplay()) {
         complain("there is no display to open a window on (DISPLAY is not set); use --headless or --screenshot");
         return kExitCannotStart;
@@ -235,7 +277,7 @@ int playWindow(ve::Engine& world, ve::runner::Runner& runner, const WindowOption
     }
     Window window;
     if (!openWindow(options, window)) return kExitCannotStart;
-    return options.replay.empty() ? playByHand(world, runner, window.renderer, options)
+    return options.replay.empty() ? playByHand(world, runner, window, options, script)
                                   : playRecording(world, runner, window.renderer, options);
 }
 
@@ -292,7 +334,8 @@ int runDesktop(const ve::runner::HeadlessOptions& options, const ve::runner::Com
     ve::runner::Runner runner(world, screenshot ? options.frameTime : kFrameTime);
     runner.setSeed(seed);
     if (addCommands) addCommands(runner);
-    return screenshot ? takeScreenshot(world, runner, options, window) : playWindow(world, runner, window);
+    return screenshot ? takeScreenshot(world, runner, options, window)
+                      : playWindow(world, runner, window, options.script);
 }
 
 }  // namespace veltra_desktop

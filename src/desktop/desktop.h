@@ -13,6 +13,9 @@ namespace veltra_desktop {
 struct WindowOptions {
     int width = 1280;
     int height = 720;
+    // The player's window: it opens at the size and state it was last left in (else at the size
+    // above) and keeps them in the settings. A window a test opens keeps its own size.
+    bool keepWindowSize = false;
     // When set, no window opens: the first scene starts, the script of the run options plays (if
     // one is named), then one more frame is drawn on a software surface and written to this PNG.
     std::string screenshot;

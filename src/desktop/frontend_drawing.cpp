@@ -120,6 +120,15 @@ void Frontend::draw() {
     Shown before = std::move(shown_);
     collectFrame(width, height);
     adCard_.update(world_.unscaledDeltaTime());
+    if (adCard_.visible()) {
+        // The card covers the game: its keys are the card's (the pad's buttons arrive as keys).
+        AdCard::Keys keys;
+        keys.back = world_.keyDown(ve::Key::Escape);
+        keys.confirm = world_.keyDown(ve::Key::Return) || world_.keyDown(ve::Key::Space) ||
+                       world_.padDown(ve::PadButton::A);
+        keys.stars = (world_.keyDown(ve::Key::Right) ? 1 : 0) - (world_.keyDown(ve::Key::Left) ? 1 : 0);
+        adCard_.keys(keys);
+    }
     if (std::string card = adCard_.signature(); card != adCardShown_) {
         adCardShown_ = std::move(card);
         mustRedraw_ = true;

@@ -102,9 +102,9 @@ bool WindowGallery::handleEvent(const SDL_Event& event) {
     std::string dropped = event.drop.file ? event.drop.file : "";
     SDL_free(event.drop.file);
     if (!ve::gallery::isPicking() || dropped.empty()) return true;
-    if (chooser_ > 0) {  // the drop answers first; the chooser's answer is then dropped
+    if (chooser_ > 0) {  // the drop is the answer: the chooser goes without answering
         ::kill(chooser_, SIGTERM);
-        finishChooser(false);
+        closeChooser();
     }
     answer(dropped);
     return true;
@@ -133,7 +133,7 @@ void WindowGallery::poll() {
     finishChooser(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-void WindowGallery::finishChooser(bool exitedWell) {
+void WindowGallery::closeChooser() {
     if (chooser_ > 0) {
         ::waitpid(chooser_, nullptr, 0);
         chooser_ = -1;
@@ -142,6 +142,10 @@ void WindowGallery::finishChooser(bool exitedWell) {
         ::close(output_);
         output_ = -1;
     }
+}
+
+void WindowGallery::finishChooser(bool exitedWell) {
+    closeChooser();
     while (!path_.empty() && (path_.back() == '\n' || path_.back() == '\r')) path_.pop_back();
     const bool picked = exitedWell && !path_.empty();
     if (ve::gallery::isPicking()) answer(picked ? std::optional<std::string>(path_) : std::nullopt);

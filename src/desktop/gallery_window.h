@@ -39,6 +39,8 @@ public:
 private:
     void opened();
     void finishChooser(bool exitedWell);
+    // Waits for the ended chooser and lets go of its output, answering nothing.
+    void closeChooser();
     void answer(std::optional<std::string> path);
 
     std::function<void()> prompt_;

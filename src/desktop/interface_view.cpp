@@ -1,5 +1,7 @@
 #include "desktop/interface_view.h"
 
+#include "engine/world.h"
+#include "platform/focus.h"
 #include "platform/render.h"
 
 #include <algorithm>
@@ -36,9 +38,15 @@ bool groupTakesPresses(const ve::CanvasGroup& group) {
     return true;
 }
 
+// The keyboard focus: a bright ring that reads on the dark panels and on the map alike.
+constexpr Color kFocusColour{1.0f, 0.82f, 0.2f, 1.0f};
+constexpr float kFocusWidth = 3.0f;
+constexpr float kFocusGap = 3.0f;
+
 class Collector {
 public:
-    Collector(UiFrame& out, const PointerLook& look) : out_(out), look_(look) {}
+    Collector(UiFrame& out, const PointerLook& look)
+        : out_(out), look_(look), focused_(ve::detail::World::exists() ? ve::focus::focused() : nullptr) {}
 
     void visit(const SceneObject& object, Inherited inherited) {
         if (!object.activeSelf()) return;
@@ -51,6 +59,7 @@ public:
         addGraphics(object, rect, inherited);
         addTarget(object, rect, inherited);
         for (const SceneObject* child : object.children()) visit(*child, inherited);
+        if (focused_ && object.getComponent<ve::Button>() == focused_) addFocusOutline(rect, inherited);
     }
 
 private:
@@ -60,6 +69,26 @@ private:
         if (look_.held && look_.held.get() == &button) return heldTint(c);
         if (look_.hovered && look_.hovered.get() == &button) return hoveredTint(c);
         return c;
+    }
+
+    // A ring in the accent colour just outside the button, over its caption and icons.
+    void addFocusOutline(const ve::UiRect& r, const Inherited& inherited) {
+        const float gap = kFocusGap * inherited.scale;
+        const float w = std::max(2.0f, kFocusWidth * inherited.scale);
+        const ve::UiRect outer{r.x - gap - w, r.y - gap - w, r.width + 2.0f * (gap + w), r.height + 2.0f * (gap + w)};
+        const ve::UiRect sides[] = {
+            {outer.x, outer.y, outer.width, w},
+            {outer.x, outer.bottom() - w, outer.width, w},
+            {outer.x, outer.y + w, w, outer.height - 2.0f * w},
+            {outer.right() - w, outer.y + w, w, outer.height - 2.0f * w},
+        };
+        for (const ve::UiRect& side : sides) {
+            UiDraw draw;
+            draw.kind = UiDraw::Kind::Fill;
+            draw.rect = side;
+            draw.colour = withAlpha(kFocusColour, inherited.alpha);
+            out_.draws.push_back(std::move(draw));
+        }
     }
 
     void addGraphics(const SceneObject& object, const ve::UiRect& rect, const Inherited& inherited) {
@@ -171,6 +200,7 @@ private:
 
     UiFrame& out_;
     const PointerLook& look_;
+    const ve::Button* focused_;
 };
 
 void findFocused(SceneObject& object, ve::InputField*& found) {

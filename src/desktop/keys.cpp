@@ -26,6 +26,11 @@ std::optional<ve::Key> keyFromSdl(SDL_Keycode code) {
         case SDLK_DOWN: return ve::Key::Down;
         case SDLK_LEFT: return ve::Key::Left;
         case SDLK_RIGHT: return ve::Key::Right;
+        case SDLK_F11: return ve::Key::F11;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return ve::Key::Shift;
+        case SDLK_LALT:
+        case SDLK_RALT: return ve::Key::Alt;
         default: return std::nullopt;
     }
 }

@@ -1,6 +1,7 @@
 #include "drive/drive_types.h"
 
 #include "drive/ad_handler.h"
+#include "drive/driving_keys.h"
 #include "drive/alighted_passenger.h"
 #include "drive/bus_sounds.h"
 #include "drive/map_scene_manager.h"
@@ -24,6 +25,7 @@ void registerDriveTypes() {
     ve::types().add<SceneController>("SceneController");
     ve::types().add<AdButtonHandler>("AdButtonHandler");
     ve::types().add<AdHandler>("AdHandler");
+    ve::types().add<DrivingKeys>("Veltra::DrivingKeys");
     ve::types().add<RouteGuide>("Veltra::RouteGuide");
     ve::types().add<TripBoard>("Veltra::TripBoard");
     ve::types().add<AlightedPassenger>("Veltra::AlightedPassenger");

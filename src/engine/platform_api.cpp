@@ -1,6 +1,7 @@
 // The free functions of the platform headers, acting on the current world.
 
 #include <array>
+#include <cmath>
 #include <exception>
 
 #include "engine/world.h"
@@ -67,7 +68,28 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Key::Count)> kKe
     "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S",
     "T", "U", "V", "W", "X", "Y", "Z",
     "Num0", "Num1", "Num2", "Num3", "Num4", "Num5", "Num6", "Num7", "Num8", "Num9",
+    "F11", "Shift", "Alt",
 };
+constexpr std::array<std::string_view, static_cast<std::size_t>(PadButton::Count)> kPadButtonNames = {
+    "A", "B", "X", "Y", "Back", "Start", "LeftShoulder", "RightShoulder", "DpadUp", "DpadDown", "DpadLeft", "DpadRight",
+};
+constexpr std::array<std::string_view, static_cast<std::size_t>(PadAxis::Count)> kPadAxisNames = {
+    "LeftX", "LeftY", "RightX", "RightY", "LeftTrigger", "RightTrigger",
+};
+
+template <class E, std::size_t N>
+std::optional<E> fromName(const std::array<std::string_view, N>& names, std::string_view name) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (names[i] == name) return static_cast<E>(i);
+    }
+    return std::nullopt;
+}
+
+template <class E, std::size_t N>
+std::string_view nameOf(const std::array<std::string_view, N>& names, E value) {
+    const auto i = static_cast<std::size_t>(value);
+    return i < N ? names[i] : std::string_view("Unknown");
+}
 }  // namespace
 
 bool keyDown(Key key) { return World::current().keyDown(key); }
@@ -84,6 +106,38 @@ std::optional<Key> keyFromName(std::string_view name) {
 std::string_view keyName(Key key) {
     const auto i = static_cast<std::size_t>(key);
     return i < kKeyNames.size() ? kKeyNames[i] : std::string_view("Unknown");
+}
+
+bool padDown(PadButton button) { return World::current().padDown(button); }
+bool padUp(PadButton button) { return World::current().padUp(button); }
+bool padHeld(PadButton button) { return World::current().padHeld(button); }
+
+float padAxis(PadAxis axis) {
+    const float raw = World::current().padAxisRaw(axis);
+    const float travel = std::abs(raw);
+    if (travel <= kPadDeadZone) return 0.0f;
+    return std::copysign((travel - kPadDeadZone) / (1.0f - kPadDeadZone), raw);
+}
+
+std::optional<PadButton> padButtonFromName(std::string_view name) { return fromName<PadButton>(kPadButtonNames, name); }
+std::string_view padButtonName(PadButton button) { return nameOf(kPadButtonNames, button); }
+std::optional<PadAxis> padAxisFromName(std::string_view name) { return fromName<PadAxis>(kPadAxisNames, name); }
+std::string_view padAxisName(PadAxis axis) { return nameOf(kPadAxisNames, axis); }
+
+// The pad's share of the keyboard's bindings: whatever a key does, the pad button does too.
+std::optional<Key> keyForPadButton(PadButton button) {
+    switch (button) {
+        case PadButton::DpadUp: return Key::Up;
+        case PadButton::DpadDown: return Key::Down;
+        case PadButton::DpadLeft: return Key::Left;
+        case PadButton::DpadRight: return Key::Right;
+        case PadButton::A: return Key::E;       // pick up (on a screen with a focus, A presses it instead)
+        case PadButton::X: return Key::F;       // fuel up
+        case PadButton::B: return Key::Escape;  // back
+        case PadButton::Start: return Key::P;   // pause
+        case PadButton::Y: return Key::H;       // horn
+        default: return std::nullopt;
+    }
 }
 
 }  // namespace input

@@ -1,11 +1,13 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 
 #include "engine/physics/physics_world.h"
+#include "engine/widgets/focus.h"
 #include "platform/log.h"
 
 namespace ve::detail {
@@ -117,6 +119,11 @@ void World::advanceTime(double unscaledDeltaTime) {
     keysUp_ = nextUp_;
     nextDown_.reset();
     nextUp_.reset();
+    padDown_ = nextPadDown_;
+    padUp_ = nextPadUp_;
+    nextPadDown_.reset();
+    nextPadUp_.reset();
+    padAxes_ = nextPadAxes_;
 }
 
 void World::runStarts() {
@@ -213,7 +220,12 @@ void World::reportContact(Component& component, Contact kind, const Collision& h
     });
 }
 
-void World::runInput() { runQueued(inputQueue_); }
+void World::runInput() {
+    runQueued(inputQueue_);
+    // Keys and pad buttons move the interface's focus and press what it is on, after the
+    // clicks of the frame, so a click that opens a screen is followed by its first button's focus.
+    navigateFocus(*this);
+}
 
 void World::runUpdates() {
     const std::size_t n = updateList_.size();
@@ -269,6 +281,26 @@ void World::keyEvent(Key key, bool down) {
         nextUp_.set(i);
         keysHeld_.reset(i);
     }
+}
+
+void World::padButtonEvent(PadButton button, bool down) {
+    if (button == PadButton::Count) return;
+    const std::size_t i = index(button);
+    if (down) {
+        nextPadDown_.set(i);
+        padHeld_.set(i);
+    } else {
+        nextPadUp_.set(i);
+        padHeld_.reset(i);
+    }
+    if (const auto key = input::keyForPadButton(button)) keyEvent(*key, down);
+}
+
+void World::padAxisEvent(PadAxis axis, float value) {
+    if (axis == PadAxis::Count) return;
+    const bool trigger = axis == PadAxis::LeftTrigger || axis == PadAxis::RightTrigger;
+    if (std::isnan(value)) value = 0.0f;
+    nextPadAxes_[static_cast<std::size_t>(axis)] = std::clamp(value, trigger ? 0.0f : -1.0f, 1.0f);
 }
 
 void World::setApplicationPaused(bool paused) {

@@ -111,6 +111,15 @@ public:
     bool keyDown(Key key) const { return keysDown_.test(index(key)); }
     bool keyUp(Key key) const { return keysUp_.test(index(key)); }
     bool keyHeld(Key key) const { return keysHeld_.test(index(key)); }
+    // A pad button's change for the next frame; a button that stands for a key
+    // (input::keyForPadButton) changes that key too.
+    void padButtonEvent(PadButton button, bool down);
+    // A stick or trigger as it stands from the next frame on, raw (no dead zone), clamped to its range.
+    void padAxisEvent(PadAxis axis, float value);
+    bool padDown(PadButton button) const { return padDown_.test(index(button)); }
+    bool padUp(PadButton button) const { return padUp_.test(index(button)); }
+    bool padHeld(PadButton button) const { return padHeld_.test(index(button)); }
+    float padAxisRaw(PadAxis axis) const { return padAxes_[static_cast<std::size_t>(axis)]; }
     // Tells every running component; the state is kept for those that ask (the sound).
     void setApplicationPaused(bool paused);
     bool applicationPaused() const { return applicationPaused_; }
@@ -212,6 +221,7 @@ private:
     };
 
     static std::size_t index(Key key) { return static_cast<std::size_t>(key); }
+    static std::size_t index(PadButton button) { return static_cast<std::size_t>(button); }
 
     // Timers and timed waits compare accumulated floating-point time against a target; without a
     // little slack, 0.1 s made of six 1/60 s frames would fall short by a rounding error.
@@ -296,6 +306,8 @@ private:
     std::shared_ptr<PostQueue> posted_ = std::make_shared<PostQueue>();
     std::vector<std::function<void()>> inputQueue_;
     std::bitset<static_cast<std::size_t>(Key::Count)> keysDown_, keysUp_, keysHeld_, nextDown_, nextUp_;
+    std::bitset<static_cast<std::size_t>(PadButton::Count)> padDown_, padUp_, padHeld_, nextPadDown_, nextPadUp_;
+    std::array<float, static_cast<std::size_t>(PadAxis::Count)> padAxes_{}, nextPadAxes_{};
     bool quitRequested_ = false;
     bool applicationPaused_ = false;
 

@@ -5,6 +5,7 @@
 #include "menu/main_menu_handler.h"
 #include "menu/menu_scene_manager.h"
 #include "menu/shop_canves_handler.h"
+#include "menu/shop_labels.h"
 
 namespace Veltra {
 
@@ -16,6 +17,7 @@ void registerMenuTypes() {
     ve::types().add<ShopCanvesHandler>("Veltra::ShopCanvesHandler");
     ve::types().add<VehicleContainer>("Veltra::VehicleContainer");
     ve::types().add<ChangeLivery>("Veltra::ChangeLivery");
+    ve::types().add<ShopLabels>("Veltra::ShopLabels");
 }
 
 }  // namespace Veltra

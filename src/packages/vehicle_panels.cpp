@@ -1,5 +1,6 @@
 // The dashboard and the on-screen control panel of the vehicle package.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -59,7 +60,12 @@ VehicleControlPanel::Controls VehicleControlPanel::wanted() const {
     const bool left = buttons_.left || eitherHeld(Key::Left, Key::A);
     const bool right = buttons_.right || eitherHeld(Key::Right, Key::D);
     const bool brake = buttons_.brake || input::keyHeld(Key::Space);
-    return {axis(forward, reverse), axis(right, left), brake ? 1.0f : 0.0f};
+    // A gamepad adds its own: the right trigger opens the throttle, the left one brakes and the left
+    // stick steers, each as far as it is pushed.
+    const float throttle = std::clamp(axis(forward, reverse) + input::padAxis(PadAxis::RightTrigger), -1.0f, 1.0f);
+    const float steering = std::clamp(axis(right, left) + input::padAxis(PadAxis::LeftX), -1.0f, 1.0f);
+    const float braking = std::max(brake ? 1.0f : 0.0f, input::padAxis(PadAxis::LeftTrigger));
+    return {throttle, steering, braking};
 }
 
 void VehicleControlPanel::write(const Controls& controls) {

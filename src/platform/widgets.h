@@ -154,7 +154,8 @@ public:
 
     // A tap. While modal windows are shown it may go elsewhere (see platform/modal_hook.h).
     // Nothing happens unless the button's object is active, the component enabled and the button
-    // interactable; then the authored bindings run in order, then the code listeners.
+    // interactable; then the authored bindings run in order, then the code listeners. A tap that
+    // reaches the button moves the keyboard focus to it (platform/focus.h).
     void press();
 
     const std::vector<Binding>& bindings() const { return onClick_; }
@@ -179,6 +180,11 @@ public:
     bool colorTint = true;
 
     static void describe(TypeBuilder<Button>& t);
+
+protected:
+    // An enabled button on an active object is one the keyboard focus may stop on.
+    void onEnable() override;
+    void onDisable() override;
 
 private:
     void pressHere();

@@ -1,5 +1,6 @@
 #include "ui/pause_menu.h"
 
+#include "platform/focus.h"
 #include "platform/input.h"
 #include "platform/modal_hook.h"
 #include "platform/scene.h"
@@ -93,6 +94,8 @@ ve::SceneObject* PauseMenu::SettingsScreen() const {
 }
 
 bool PauseMenu::SomethingElseTakesEscape() const {
+    // Escape pressed the Back of a screen over the map (the settings, a panel) in this frame.
+    if (ve::focus::escapeTaken()) return true;
     // A window closed by this very press is still fading out: the press was the window's.
     if (!ve::ui::shownModals().empty()) return true;
     if (const ve::SceneObject* settings = SettingsScreen(); settings && settings->activeSelf()) return true;

@@ -9,6 +9,7 @@
 #include "ui/notice.h"
 #include "ui/pause_menu.h"
 #include "ui/popup_message.h"
+#include "ui/settings_menu.h"
 #include "ui/small_components.h"
 #include "ui/switch.h"
 #include "ui/toast_msg.h"
@@ -32,6 +33,7 @@ void registerUiTypes() {
     ve::types().add<ExtraButtonFuncs>("ExtraButtonFuncs");
     ve::types().add<TestButtonScript>("TestButtonScript");
     ve::types().add<UIButtonController>("UIButtonController");
+    ve::types().add<SettingsMenu>("Veltra::SettingsMenu");
     ve::types().add<NoticeBoard>("Veltra::NoticeBoard");
     ve::types().add<PauseMenu>("Veltra::PauseMenu");
     ve::types().add<ControlsOverlay>("Veltra::ControlsOverlay");

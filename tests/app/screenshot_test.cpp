@@ -156,6 +156,41 @@ TEST_F(ScreenshotTest, AWindowOfTheModalLabShowsItsButtonsInTheirStylesOverTheDi
     EXPECT_LE(brightestOutside(lab, 360, 199, 920, 521), std::lround(255 * (1 - kBackdropAlpha)) + 3);
 }
 
+// How many pixels of the rectangle are bright (the letters of a white text).
+int brightIn(const ve::Texture& picture, int x0, int y0, int x1, int y1) {
+    int bright = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) bright += picture.at(x, y).r > 200 && picture.at(x, y).b > 200;
+    }
+    return bright;
+}
+
+TEST_F(ScreenshotTest, TheSettingsTheWorldLabAndTheAlternateShopAreLaidOutWithTheFocusRing) {
+    const Rgba8 ring{255, 209, 51, 255};
+    const Rgba8 volume{242, 158, 41, 255};
+    const ve::Texture settings = shoot("frames 2\npress Canvas/MainMenu/SettingsButton\nframes 1\n");
+    // Music: "-" at (270, 140) 56 x 48, which has the focus; the slider's fill from x 342 to 80 %.
+    EXPECT_TRUE(near(settings.at(265, 160), ring)) << "the focus ring round the first button";
+    EXPECT_FALSE(near(settings.at(265, 228), ring)) << "and round no other";
+    EXPECT_TRUE(near(settings.at(350, 164), volume)) << "the music at 80 %";
+    EXPECT_TRUE(near(settings.at(730, 164), {61, 66, 79, 255})) << "the track past it";
+    EXPECT_GT(brightIn(settings, 830, 140, 950, 188), 30) << "80%";
+    EXPECT_GT(brightIn(settings, 64, 628, 264, 684), 30) << "Back";
+
+    const ve::Texture lab = shoot("frames 2\ncall Veltra::MenuSceneManager.SceneLoader WorldLab\nframes 2\n");
+    // The controls stand in a column on a panel, each on its own face, instead of piling up.
+    for (int y : {180, 244, 308, 400}) {
+        EXPECT_TRUE(near(lab.at(30, y + 4), {51, 56, 69, 255})) << "a button's face at " << y;
+        EXPECT_GT(brightIn(lab, 24, y, 264, y + 52), 30) << "its caption at " << y;
+    }
+    EXPECT_GT(brightIn(lab, 24, 20, 264, 64), 60) << "the title";
+
+    const ve::Texture shop = shoot("frames 2\ncall Veltra::MenuSceneManager.SceneLoader AltShop\nframes 2\n");
+    EXPECT_GT(brightIn(shop, 420, 424, 1220, 472), 60) << "the vehicle's name";
+    EXPECT_GT(brightIn(shop, 826, 472, 1220, 504), 10) << "its price";
+    EXPECT_GT(brightIn(shop, 1070, 36, 1250, 84), 40) << "the money";
+}
+
 // How many pixels of the picture, outside the rectangle, are that colour.
 int countOutside(const ve::Texture& picture, Rgba8 colour, int x0, int y0, int x1, int y1) {
     int count = 0;

@@ -12,6 +12,8 @@
 #include "platform/ads.h"
 #include "platform/threads.h"
 #include "packages/ad_network.h"
+#include "packages/review_service.h"
+#include "platform/review.h"
 
 namespace veltra_desktop {
 namespace {
@@ -103,6 +105,67 @@ TEST_F(AdCardTest, ClosingAfterTheCountdownPays) {
     step();
     EXPECT_EQ(heard, (std::vector<std::string>{"reward", "closed"}));
     EXPECT_FALSE(board.streetQuiet()) << "and the game is heard again once it has gone";
+}
+
+TEST_F(AdCardTest, TheRatingDialogsStarsAreTappedAndRateClosesIt) {
+    auto store = std::make_shared<ve::packages::SimulatedReviewService>();
+    ve::review::install(store);
+    store->setHoldDialogs(true);
+    auto manager = store->createManager();
+    auto request = manager->requestReviewFlow();
+    step();
+    auto launch = manager->launchReviewFlow(*request->result());
+    step();
+    ASSERT_TRUE(card.visible());
+    EXPECT_EQ(card.stars(), 0);
+    // In a 640 x 360 window the card is 512 x 252 at (64, 54); its stars stand in a row 32 in from
+    // its left edge, 64 apart, 130 below its top.
+    const float row = 54.0f + 130.0f + 28.0f;
+    const std::vector<std::pair<float, int>> taps{{96.0f + 64.0f * 3 + 30.0f, 4}, {96.0f + 30.0f, 1},
+                                                  {96.0f + 64.0f * 4 + 30.0f, 5}, {40.0f, 5}};
+    for (const auto& [x, stars] : taps) {
+        EXPECT_TRUE(card.click({x, row}, kWidth, kHeight));
+        step();
+        EXPECT_EQ(card.stars(), stars) << x;
+    }
+    EXPECT_TRUE(store->dialogOpen()) << "a star alone sends nothing";
+    EXPECT_TRUE(card.click({276.0f + 65.0f, 236.0f + 25.0f}, kWidth, kHeight));  // Rate
+    step();
+    EXPECT_FALSE(store->dialogOpen());
+    EXPECT_TRUE(launch->isDone());
+    step();
+    EXPECT_FALSE(card.visible());
+    ve::review::install(nullptr);
+}
+
+TEST_F(AdCardTest, TheKeysCloseTheAdAndRateInTheDialog) {
+    card.keys({.back = true});  // no card up: nothing to do
+    showRewarded();
+    step(AdCard::kCountdownSeconds);
+    card.keys({.confirm = true});
+    step();
+    step();
+    EXPECT_EQ(heard, (std::vector<std::string>{"reward", "closed"})) << "Return after the countdown pays";
+
+    auto store = std::make_shared<ve::packages::SimulatedReviewService>();
+    ve::review::install(store);
+    store->setHoldDialogs(true);
+    auto manager = store->createManager();
+    auto request = manager->requestReviewFlow();
+    step();
+    auto launch = manager->launchReviewFlow(*request->result());
+    step();
+    ASSERT_TRUE(card.visible());
+    const std::vector<std::pair<int, int>> presses{{-1, 0}, {1, 1}, {1, 2}, {1, 3}, {-1, 2}, {9, 5}, {-9, 1}};
+    for (const auto& [by, stars] : presses) {
+        card.keys({.stars = by});
+        EXPECT_EQ(card.stars(), stars) << by;
+    }
+    card.keys({.back = true});  // Not now
+    step();
+    EXPECT_FALSE(store->dialogOpen());
+    EXPECT_TRUE(launch->isDone());
+    ve::review::install(nullptr);
 }
 
 }  // namespace

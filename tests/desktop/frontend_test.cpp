@@ -187,8 +187,9 @@ TEST_F(FrontendTest, AButtonIsDrawnAtItsRectangleInItsColourWithItsCaption) {
     const ve::UiRect r = ve::rectOf(*go);
     ASSERT_EQ(r, (ve::UiRect{400, 250, 200, 80}));
     EXPECT_TRUE(near(picture.at(405, 255), {230, 51, 26, 255})) << "inside, near its corner";
-    EXPECT_TRUE(near(picture.at(395, 255), palette::kGround)) << "left of it";
-    EXPECT_TRUE(near(picture.at(405, 335), palette::kGround)) << "below it";
+    // Clear of the focus ring, which stands a few pixels round the only button there is.
+    EXPECT_TRUE(near(picture.at(390, 255), palette::kGround)) << "left of it";
+    EXPECT_TRUE(near(picture.at(405, 340), palette::kGround)) << "below it";
     int bright = 0;
     for (int y = 250; y < 330; ++y) {
         for (int x = 400; x < 600; ++x) {
@@ -415,7 +416,8 @@ TEST(KeysTest, SdlKeysByLabel) {
         {SDLK_9, ve::Key::Num9},        {SDLK_KP_0, ve::Key::Num0},   {SDLK_KP_1, ve::Key::Num1},
         {SDLK_KP_9, ve::Key::Num9},     {SDLK_UP, ve::Key::Up},       {SDLK_LEFT, ve::Key::Left},
         {SDLK_SPACE, ve::Key::Space},   {SDLK_ESCAPE, ve::Key::Escape}, {SDLK_RETURN, ve::Key::Return},
-        {SDLK_KP_ENTER, ve::Key::Return}, {SDLK_F1, std::nullopt},    {SDLK_LSHIFT, std::nullopt},
+        {SDLK_KP_ENTER, ve::Key::Return}, {SDLK_F1, std::nullopt},    {SDLK_LSHIFT, ve::Key::Shift},
+        {SDLK_RALT, ve::Key::Alt},      {SDLK_F11, ve::Key::F11},     {SDLK_LCTRL, std::nullopt},
     };
     for (const auto& [code, expected] : cases) EXPECT_EQ(keyFromSdl(code), expected) << SDL_GetKeyName(code);
 }

@@ -20,6 +20,7 @@
 #include "engine/engine_types.h"
 #include "engine/runner/headless.h"
 #include "game_setup.h"
+#include "platform/prefs.h"
 
 namespace veltra_desktop {
 namespace {
@@ -170,6 +171,53 @@ TEST_F(RecordReplayTest, WindowDriveReplaysHeadlessToTheSameLogAndProfile) {
     EXPECT_NE(checked.find("scene: HarbourTown"), std::string::npos) << checked;
     EXPECT_FALSE(windowFiles.empty());
     EXPECT_EQ(filesIn(root_ / "data"), windowFiles);
+}
+
+TEST_F(RecordReplayTest, AScriptGivenWithTheWindowPlaysThereFirst) {
+    ve::runner::HeadlessOptions run = optionsFor("data");
+    run.seed = 7;
+    run.script = std::string(VELTRA_TEST_CONTENT) + "/worldlab.play";
+    WindowOptions window;
+    window.width = 960;
+    window.height = 540;
+    bool labShown = false;
+    bool keysWork = false;
+    window.beforeEvents = [&](std::uint64_t frame, const Frontend& frontend) {
+        if (frame == 3) {
+            for (const UiDraw& draw : frontend.interface().draws) labShown = labShown || draw.text == "World lab";
+            // The player goes on from where the script left the game: Escape leaves the lab.
+            pushKey(SDLK_ESCAPE, true);
+        }
+        if (frame == 4) pushKey(SDLK_ESCAPE, false);
+        if (frame == 8) {
+            for (const UiTarget& target : frontend.interface().targets) {
+                keysWork = keysWork || (target.button && target.button->object().name() == "StartButton");
+            }
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    };
+    // The preferences of an earlier run in this process would count this visit of the menu as a
+    // later launch, one that may bring up the store's rating dialog over the window.
+    ve::Prefs::reset();
+    const std::string recording = (root_ / "lab.play").string();
+    window.record = recording;
+    testing::internal::CaptureStdout();
+    const int status = runDesktop(run, veltra_app::addGameCommands, window);
+    const std::string windowLog = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, ve::runner::kExitOk);
+    EXPECT_TRUE(labShown) << "the world lab, not the menu";
+    EXPECT_TRUE(keysWork) << "and back in the menu after Escape";
+
+    // The script's lines are in the recording, so it replays from the lab and back to the menu.
+    fs::remove_all(root_ / "data");
+    fs::create_directories(root_ / "data");
+    const std::string replayLog = outputOf(std::string(VELTRA_BINARY) + " --headless --content " + VELTRA_TEST_CONTENT +
+                                           " --data-dir " + (root_ / "data").string() + " --script " + recording +
+                                           " 2>/dev/null");
+    EXPECT_EQ(replayLog, windowLog);
+    EXPECT_NE(readAll(recording).find("SceneLoader WorldLab"), std::string::npos);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/widgets/focus.h"
 #include "engine/world.h"
+#include "platform/focus.h"
 #include "platform/audio.h"
 #include "platform/modal_hook.h"
 #include "platform/render.h"
@@ -50,6 +52,10 @@ void registerWidgetTypes() {
     types().add<Animator>("ve::Animator");
     types().add<AudioSource>("ve::AudioSource");
     types().add<AudioListener>("ve::AudioListener");
+    types().add<FocusSkip>("ve::FocusSkip");
+    types().add<EscapeTarget>("ve::EscapeTarget");
+    types().add<NotFirstFocus>("ve::NotFirstFocus");
+    types().add<FocusScope>("ve::FocusScope");
     // How objects look belongs with how the interface looks: both are read by the front end only.
     types().add<Renderer>("ve::Renderer");
     registerLayoutTypes();
@@ -126,9 +132,14 @@ void Button::describe(TypeBuilder<Button>& t) {
         .operation("setInteractable", &Button::setInteractable);
 }
 
+void Button::onEnable() { detail::noteButtonRunning(*this, true); }
+void Button::onDisable() { detail::noteButtonRunning(*this, false); }
+
 void Button::press() {
     Button* target = ui::tapTarget(*this);
     if (target == this) {
+        // The keys go on from the button last pressed, however it was pressed.
+        focus::setFocus(this);
         pressHere();
     } else if (target) {
         target->pressHere();
@@ -189,11 +200,13 @@ void InputField::setPlaceholder(Text* placeholder) {
 void InputField::focus() {
     if (!isActiveAndEnabled()) return;
     focused_ = true;
+    detail::noteTyping(*this, true);
 }
 
 void InputField::blur() {
     if (!focused_) return;
     focused_ = false;
+    detail::noteTyping(*this, false);
     endEdit_.raise(text_);
 }
 
