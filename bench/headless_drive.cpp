@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double budgetNs = kDriveSeconds / kTimesRealTime * 1e9;
     for (std::size_t i = 0; i < std::size(kMaps); ++i) {
-        const std::string name = "BM_HeadlessDrive/" + std::to_string(i) + "/iterations:3";
+        const std::string name = "BM_HeadlessDrive/" + std::to_string(i);
         const double ns = reporter.time(name);
         if (ns <= 0) continue;
         std::printf("ratio ten minutes on %s against 1/3000 of real time: %.2fx (goal: at most 1x)\n", kMaps[i].name,

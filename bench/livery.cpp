@@ -255,7 +255,7 @@ int main(int argc, char** argv) {
                     reporter.counter("BM_PickAndStore" + arg + ".stored_mb"),
                     reporter.counter("BM_PickBaselineStbLibpng" + arg + ".stored_mb"));
         std::printf("ratio peak memory of a %s pick over the stored image's size: %.2fx (goal: at most 1.5x)\n", kind,
-                    reporter.counter("BM_PickPeakMemory" + arg + "/iterations:1.peak_over_image"));
+                    reporter.counter("BM_PickPeakMemory" + arg + ".peak_over_image"));
     }
     reporter.printRatio("eight liveries at a menu start against one after another", "BM_ApplyEightLiveries",
                         "BM_ApplyEightLiveriesOneByOne");
