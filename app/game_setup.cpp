@@ -1,5 +1,6 @@
 #include "game_setup.h"
 
+#include "autodrive.h"
 #include "gallery_commands.h"
 #include "input_commands.h"
 
@@ -266,6 +267,7 @@ void addGameCommands(Runner& runner) {
     runner.addCommand("drive", commandDrive);
     runner.addCommand("hit", commandHit);
     addGalleryCommands(runner);
+    addAutodriveCommands(runner);
     addInputCommands(runner);
     installPackages();
     addServiceCommands(runner);

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <string>
 
+#include "autodrive.h"
 #include "desktop/desktop.h"
 #include "engine/engine_types.h"
 #include "engine/runner/headless.h"
@@ -46,6 +48,16 @@ int main(int argc, char** argv) {
                    "Desktop run without a window: plays the script, then draws one frame into this PNG")
         ->type_name("FILE");
 
+    double autodriveMinutes = 0.0;
+    std::string autodriveMap;
+    auto* autodriveOption =
+        app.add_option("--autodrive", autodriveMinutes,
+                       "Headless: the autopilot drives a shift of this many minutes, then prints its summary")
+            ->type_name("MINUTES");
+    auto* mapOption =
+        app.add_option("--map", autodriveMap, "The map of the --autodrive shift (default: the profile's current one)")
+            ->type_name("CODENAME");
+
     app.add_option("--record", window.record, "Writes the window's play to this file as a play script")
         ->type_name("FILE");
     app.add_option("--replay", window.replay,
@@ -66,6 +78,15 @@ int main(int argc, char** argv) {
                    stderr);
         return ve::runner::kExitCannotStart;
     }
+    const bool autodrive = autodriveOption->count() > 0;
+    if (autodrive && (!headless || !options.script.empty())) {
+        std::fputs("veltra: --autodrive plays its own shift headless: give --headless and leave out --script\n", stderr);
+        return ve::runner::kExitCannotStart;
+    }
+    if (mapOption->count() > 0 && !autodrive) {
+        std::fputs("veltra: --map names the map of an --autodrive shift\n", stderr);
+        return ve::runner::kExitCannotStart;
+    }
     if (seedOption->count() > 0) {
         auto seed = ve::runner::parseCount(seedText);
         if (!seed) {
@@ -79,6 +100,11 @@ int main(int argc, char** argv) {
 
     ve::registerEngineTypes();
     veltra_app::registerGameTypes();
+    if (autodrive) {
+        const std::optional<std::string> map =
+            mapOption->count() > 0 ? std::optional<std::string>(autodriveMap) : std::nullopt;
+        return veltra_app::runAutodriveShift(options, autodriveMinutes, map, veltra_app::addGameCommands);
+    }
     if (headless) return ve::runner::runHeadless(options, veltra_app::addGameCommands);
     window.askForPicturePath = veltra_app::askForPicturePath;
     window.keepWindowSize = true;

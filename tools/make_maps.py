@@ -85,14 +85,15 @@ def click_sound():
             {"target": cref(sound_id), "operation": "play"})
 
 
-def button(name, target, operation, caption, rect=None, color=ACCENT, active=True, id=None, text_size=20):
+def button(name, target, operation, caption, rect=None, color=ACCENT, active=True, id=None, text_size=20,
+           caption_id=None):
     sound, play = click_sound()
     components = [rect or stretch(), image(color), comp("ve::Button", {"onClick": [
         play, {"target": cref(target), "operation": operation}]}), sound]
     node = obj(name, components=components,
                children=[obj("Caption", components=[stretch(12, 0, 12, 0),
-                                                    text(caption, size=text_size, align="MiddleCenter",
-                                                         color=INK, bold=True)])])
+                                                    text(caption, id=caption_id, size=text_size,
+                                                         align="MiddleCenter", color=INK, bold=True)])])
     if not active:
         node["active"] = False
     if id:
@@ -300,6 +301,11 @@ def hud(grid):
         obj("Minimap", components=[at("top-right", (-16, 16), (240, 240)), comp("ve::Minimap", {
             "worldMin": [grid[0] - 20, 0, grid[0] - 20], "worldMax": [grid[-1] + 20, 0, grid[-1] + 20]},
             id="minimap")]),
+        # Hands the bus to the autopilot and back; its caption says which. A click, not a key: the
+        # keyboard focus stays with the map's windows.
+        skip_focus(button("AutopilotButton", "autopilot", "Toggle", "Autopilot: off",
+                          rect=at("top-right", (-16, 264), (240, 44)), color=PANEL, text_size=18,
+                          caption_id="autopilotCaption")),
         hud_guidance(),
         window_panel("StandReachedPanel", "Bus stand reached", id="standPanel", buttons=[
             escape_target(button("BackButton", "back", "LoadManiMenu", "Back to the menu"))]),
@@ -474,15 +480,36 @@ def halt(index, position, yaw):
     return halt_node, spawn_points
 
 
+def lane_loop(corners):
+    """The traffic's loop on the right-hand lane of the roads through the given junctions (in
+    driving order), not down their middle where it would brush the vehicles going the other way."""
+    lane = ROAD_WIDTH / 4
+    points = []
+    n = len(corners)
+    for i, (x, y, z) in enumerate(corners):
+        px, _, pz = corners[i - 1]
+        nx, _, nz = corners[(i + 1) % n]
+        a = (x - px, z - pz)
+        b = (nx - x, nz - z)
+        a = (a[0] / math.hypot(*a), a[1] / math.hypot(*a))
+        b = (b[0] / math.hypot(*b), b[1] / math.hypot(*b))
+        # The right of a direction (dx, dz) is (dz, -dx); the lanes' lines meet at their mitre.
+        ra, rb = (a[1], -a[0]), (b[1], -b[0])
+        k = lane / (1 + ra[0] * rb[0] + ra[1] * rb[1])
+        points.append([round(x + (ra[0] + rb[0]) * k, 3), y, round(z + (ra[1] + rb[1]) * k, 3)])
+    return points
+
+
 def scene(layout):
     _clicks[0] = 0
     grid = layout["grid"]
     halts, spawn_holders = [], []
-    for i, (pos, yaw) in enumerate(layout["halts"], start=1):
+    all_halts = layout["halts"] + layout.get("more_halts", [])
+    for i, (pos, yaw) in enumerate(all_halts, start=1):
         h, s = halt(i, pos, yaw)
         halts.append(h)
         spawn_holders.append(s)
-    waypoints = [obj(f"Waypoint{i + 1}", position=p) for i, p in enumerate(layout["traffic_loop"])]
+    waypoints = [obj(f"Waypoint{i + 1}", position=p) for i, p in enumerate(lane_loop(layout["traffic_loop"]))]
     wanderers, decorations = square_life(grid, layout.get("squares", ()), 6)
     objects = [
         obj("MapSceneManager", components=[comp("Veltra::MapSceneManager", {
@@ -510,16 +537,16 @@ def scene(layout):
             "HaltsGO": ref("halts"),
             "ShedGO": ref("shed"),
         }, id="questManager")]),
-        obj("Town", children=[obj("Roads", children=roads(grid)),
+        obj("Town", children=[obj("Roads", id="roads", children=roads(grid)),
                               obj("Buildings", children=buildings(grid, layout.get("squares", ()))),
                               obj("Walkways", children=walkways(grid, layout.get("squares", ())))]),
         obj("Halts", id="halts", children=halts),
         obj("HaltSpawnPoints", children=spawn_holders),
-        obj("Pedestrians", children=wanderers + walker_groups(layout["halts"], 3)),
+        obj("Pedestrians", children=wanderers + walker_groups(all_halts, 3)),
         obj("Decorations", children=decorations),
         obj("FuelShed", position=layout["shed"][0], rotation=[0, layout["shed"][1], 0], id="shed", tag="Shed",
             components=[comp("ShedPoint"), trigger([10, 4, 10])]),
-        obj("BusStand", position=layout["stand"][0], rotation=[0, layout["stand"][1], 0], tag="Stand",
+        obj("BusStand", position=layout["stand"][0], rotation=[0, layout["stand"][1], 0], tag="Stand", id="stand",
             components=[comp("Veltra::StandChecker"), trigger([10, 4, 12])]),
         obj("Traffic", components=[comp("ve::TrafficSystem", {
             "carTemplates": [{"template": "Traffic/Hatchback"}, {"template": "Traffic/Van"}],
@@ -537,6 +564,20 @@ def scene(layout):
             comp("AdButtonHandler", {"fuelAdBtn": cref("fuelAdBtn"), "damageAdBtn": cref("damageAdBtn")}),
             comp("AdHandler"),
         ]),
+        # Drives the bus with the player's controls once it is switched on (the runner's autodrive).
+        obj("Autopilot", components=[comp("Veltra::Autopilot", {
+            "roads": ref("roads"),
+            "halts": ref("halts"),
+            "shed": ref("shed"),
+            "avoid": [ref("stand")],
+            "actions": cref("actions"),
+            "pickupButton": cref("pickupBtnButton"),
+            "fuelButton": cref("fuelBtnButton"),
+            "fuelAdButton": cref("fuelAdBtn"),
+            "repairAdButton": cref("damageAdBtn"),
+            "sceneController": cref("sceneController"),
+            "stateText": cref("autopilotCaption"),
+        }, id="autopilot", enabled=False)]),
         hud(grid),
         # The map's music and the bus's sounds (the clips are written by tools/make_sounds.py).
         obj("Sounds", components=[comp("Veltra::SceneSounds", {"music": "Music/Map.wav"}),
@@ -556,6 +597,10 @@ LAYOUTS = {
         "stand": ([-86, 0, 75], 0),
         "traffic_loop": [[30, 0.5, -30], [30, 0.5, 30], [-30, 0.5, 30], [-30, 0.5, -30]],
         "squares": [5, 3],
+        # On the inner roads and between the outer road's halts, so that a halt is never far: the
+        # pacing of the fares rests on it (scripts/pacing.sh). Clear of the junctions and crossings.
+        "more_halts": [([34, 0, -15], 0), ([15, 0, 34], 270), ([-34, 0, 15], 180), ([-15, 0, -34], 90),
+                       ([-86, 0, 15], 0), ([15, 0, 86], 90), ([86, 0, -15], 180), ([-15, 0, -86], 270)],
     },
     "GreenHills": {
         "grid": [-120, -40, 40, 120],
@@ -567,6 +612,12 @@ LAYOUTS = {
         "stand": ([-116, 0, 95], 0),
         "traffic_loop": [[40, 0.5, -40], [40, 0.5, 40], [-40, 0.5, 40], [-40, 0.5, -40]],
         "squares": [5, 7],
+        # Round the outer road a halt every fifty metres or so, and a few on the inner roads: the
+        # pacing of the fares rests on it (scripts/pacing.sh).
+        "more_halts": [([-116, 0, 10], 0), ([-85, 0, 116], 90), ([15, 0, 116], 90), ([100, 0, 116], 90),
+                       ([116, 0, 85], 180), ([116, 0, -15], 180), ([116, 0, -100], 180),
+                       ([85, 0, -116], 270), ([-20, 0, -116], 270), ([-70, 0, -116], 270),
+                       ([44, 0, -20], 0), ([20, 0, 44], 270), ([-44, 0, 20], 180), ([-20, 0, -44], 90)],
     },
 }
 

@@ -1,9 +1,10 @@
 #include "drive/drive_types.h"
 
 #include "drive/ad_handler.h"
-#include "drive/driving_keys.h"
 #include "drive/alighted_passenger.h"
+#include "drive/autopilot.h"
 #include "drive/bus_sounds.h"
+#include "drive/driving_keys.h"
 #include "drive/map_scene_manager.h"
 #include "drive/pick_up_btn_handler.h"
 #include "drive/quest_manager.h"
@@ -25,6 +26,7 @@ void registerDriveTypes() {
     ve::types().add<SceneController>("SceneController");
     ve::types().add<AdButtonHandler>("AdButtonHandler");
     ve::types().add<AdHandler>("AdHandler");
+    ve::types().add<Autopilot>("Veltra::Autopilot");
     ve::types().add<DrivingKeys>("Veltra::DrivingKeys");
     ve::types().add<RouteGuide>("Veltra::RouteGuide");
     ve::types().add<TripBoard>("Veltra::TripBoard");

@@ -32,6 +32,23 @@ void teleport(SceneObject& car, Vec3 position, Quat rotation) {
     car.setPositionAndRotation(position, rotation);
 }
 
+// The cosine of the largest turn a car makes as a kinematic move (about 10 degrees).
+constexpr float kSweptTurn = 0.985f;
+
+// How near ahead, and how far to either side of its way, the followed vehicle makes a car wait.
+constexpr float kWaitAhead = 6.5f;
+constexpr float kWaitSide = 2.4f;
+
+// The followed vehicle stands in the car's way, close ahead: the car waits rather than drive
+// into it (a kinematic car would shove it aside, however hard).
+bool inTheWay(const SceneObject& car, const SceneObject& vehicle) {
+    const Vec3 toVehicle = packages::flat(vehicle.position() - car.position());
+    const Vec3 forward = packages::flatForward(car);
+    const float ahead = glm::dot(toVehicle, forward);
+    const float side = glm::length(toVehicle - forward * ahead);
+    return ahead > 0.0f && ahead < kWaitAhead && side < kWaitSide;
+}
+
 }  // namespace
 
 void TrafficSystem::setFollowTarget(SceneObject* target) { target_ = target; }
@@ -96,6 +113,7 @@ SceneObject* TrafficSystem::spawnCar(const SceneObject& original, const std::vec
 
 void TrafficSystem::drive(Car& car, const std::vector<SceneObject*>& points, float dt) {
     SceneObject& o = *car.object;
+    if (const SceneObject* target = target_.get(); target && inTheWay(o, *target)) return;
     Vec3 position = o.position();
     float travel = std::max(0.0f, speed) * dt;
     std::size_t next = car.nextWaypoint % points.size();
@@ -119,7 +137,14 @@ void TrafficSystem::drive(Car& car, const std::vector<SceneObject*>& points, flo
     const bool turned = glm::length(packages::flat(heading)) > 1e-4f;
     if (body) {
         body->movePosition(position);
-        if (turned) body->moveRotation(packages::facing(heading));
+        // A corner is turned in one step. Swept as a kinematic move, the car's ends would move at
+        // hundreds of metres a second and fling whatever stands beside it; set, the turn only
+        // nudges a neighbour out of the way.
+        if (turned && glm::dot(packages::flatForward(o), packages::flat(heading)) < kSweptTurn) {
+            o.setRotation(packages::facing(heading));
+        } else if (turned) {
+            body->moveRotation(packages::facing(heading));
+        }
     } else {
         o.setPosition(position);
         if (turned) o.setRotation(packages::facing(heading));

@@ -6,7 +6,8 @@
 // copies `carCount` cars from `carTemplates` (in turn) onto the loop near the target. Each car is
 // a kinematic body with a box collider tagged "Traffic" (added when its template has none), moved
 // every fixed step at `speed` toward its next waypoint, facing the way it drives, so a dynamic
-// vehicle crashes into it and is pushed by it. A car farther than `activeRadius` from the target
+// vehicle crashes into it and is pushed by it; a car waits while the followed target stands just
+// ahead in its way. A car farther than `activeRadius` from the target
 // jumps to a waypoint within reach of the target, at least `spawnClearance` from it when the loop
 // allows, away from the other cars. Cars removed by someone else are replaced. The cars are
 // children of the system's object, so they go with it.

@@ -39,6 +39,11 @@ public:
     // Forward and reverse speed limits now, after damage.
     float topSpeed() const;
     float topReverseSpeed() const;
+    // The handling a driver plans with: the turn rate at full lock (degrees per second, from
+    // fullSteeringSpeed up; less below it) and the deceleration at full brake.
+    float steeringRateDegrees() const { return steeringRate; }
+    float fullSteeringSpeed() const { return fullSteerSpeed; }
+    float fullBrakeDeceleration() const { return brakeDeceleration; }
 
     // The damage handler on the vehicle's object, if it has one.
     DamageHandler* damageHandler() const;

@@ -336,6 +336,49 @@ TEST_F(ProgramTest, RewardedAdsRefillAndRepairAndAFailedShowLeavesForTheMenu) {
     EXPECT_EQ(r.lines.back(), "scene: MenuScene 0");
 }
 
+// The autopilot's shift: one summary line, the same for the same seed from the same start.
+TEST_F(ProgramTest, AnAutodriveShiftPrintsItsSummaryAndASeedPlaysItAgain) {
+    ProgramRun first = runWith("--autodrive 1.5 --map GreenHills --seed 5");
+    ASSERT_EQ(first.status, 0);
+    const nlohmann::json shift = first.lastJson("shift: ");
+    ASSERT_TRUE(shift.is_object());
+    const auto line = nlohmann::ordered_json::parse(first.lines.back().substr(std::string("shift: ").size()));
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : line.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"minutes", "stops", "passengers", "fares", "prizes", "fuelBought",
+                                              "damage", "stuckSeconds"}));
+    EXPECT_EQ(line["minutes"], 1.5);
+    EXPECT_GE(shift["stops"], 2);
+    EXPECT_LE(shift["stuckSeconds"], 10.0);
+
+    std::filesystem::remove_all(data());
+    ProgramRun again = runWith("--autodrive 1.5 --map GreenHills --seed 5");
+    EXPECT_EQ(again.lines, first.lines);
+}
+
+TEST_F(ProgramTest, AutodriveRefusesWhatItCannotPlay) {
+    for (const std::string args : {"--autodrive 0", "--autodrive 1 --map Nowhere", "--autodrive 1 --map MenuScene",
+                                   "--autodrive 1 --script -", "--map GreenHills"}) {
+        EXPECT_EQ(runWith(args).status, 1) << args;
+    }
+}
+
+// The play script's autodrive: on in a map, its state, off; in the menu there is none to hand over to.
+TEST_F(ProgramTest, TheAutodriveCommandHandsOverTheControls) {
+    ProgramRun r = run("frames 2\nautodrive state\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.indexOf("script: line 2: there is no autopilot here"), std::string::npos);
+    r = run("frames 2\npress Canvas/MainMenu/StartButton\nframes 2\nautodrive state\nautodrive on\nwait 30\n"
+            "autodrive state\nautodrive off\nautodrive state\nautodrive sideways\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.has(R"(autodrive: {"target":null,"stops":0,"stuckSeconds":0.0,"distance":0.0})"));
+    const nlohmann::json driving = r.lastJson("autodrive: ");
+    EXPECT_EQ(driving["target"], nullptr);  // off again: nothing to drive to
+    EXPECT_GE(driving["stops"], 1);
+    EXPECT_GT(driving["distance"], 20.0);
+    EXPECT_NE(r.indexOf("script: line 10: usage: autodrive on|off|state"), std::string::npos);
+}
+
 }  // namespace
 
 // What the game would play, as the `audio` command reads it, through a drive: the menu's music

@@ -160,5 +160,41 @@ TEST_F(TrafficTest, TheBusCrashesIntoACar) {
     EXPECT_EQ(damageOf(vehicle).countedCollisions(), 1);
 }
 
+// A car does not drive into the followed vehicle standing just ahead in its way; one beside its way
+// does not hold it up.
+TEST_F(TrafficTest, ACarWaitsForTheFollowedVehicleJustAhead) {
+    authoring.set(*traffic, "carCount", 1);
+    traffic->setFollowTarget(target);
+    run(0.1);
+    SceneObject* car = traffic->cars().front();
+    const Vec3 forward = packages::flatForward(*car);
+    const Vec3 side = glm::cross(kUp, forward);
+    target->setPosition(car->position() + forward * 5.0f);
+    const Vec3 before = car->position();
+    run(1.0);
+    EXPECT_EQ(car->position(), before);
+    target->setPosition(car->position() + forward * 5.0f + side * 6.0f);
+    run(1.0);
+    EXPECT_GT(packages::planarDistance(car->position(), before), 4.0f);
+}
+
+// A car turns a corner in one step; a bus standing where the turn swings its front is nudged
+// aside, not flung.
+TEST_F(TrafficTest, ACarTurningBesideABusNudgesItAside) {
+    authoring.set(*traffic, "carCount", 1);
+    target->setPosition({262.0f, 0.0f, -8.0f});
+    traffic->setFollowTarget(target);
+    SceneObject* standing = bus({301.6f, 0.0f, -3.2f});
+    float fastest = 0.0f;
+    for (int i = 0; i < 60 * 12; ++i) {
+        world.frame(kFrame);
+        fastest = std::max(fastest, glm::length(standing->getComponent<Rigidbody>()->velocity()));
+    }
+    ASSERT_FALSE(traffic->cars().empty());
+    EXPECT_GT(traffic->cars().front()->position().z, 10.0f) << "the car went round the corner";
+    EXPECT_LT(fastest, 5.0f);
+    EXPECT_LT(packages::planarDistance(standing->position(), {301.6f, 0.0f, -3.2f}), 2.0f);
+}
+
 }  // namespace
 }  // namespace ve::packagestest
