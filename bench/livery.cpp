@@ -1,9 +1,11 @@
-// What painting a bus costs the player: a 4000x3000 camera photo picked from the gallery and stored
-// as a livery, against the plain way of doing the same (stb_image to decode, libpng at its default
-// settings to encode); the memory the pick needs at its peak against the stored image's own size;
-// and a menu start applying eight stored liveries against decoding them one after another.
+// What painting a bus costs the player: a 4000x3000 camera photo, as a JPEG and as a PNG, picked
+// from the gallery and stored as a livery, against the plain way of doing the same (stb_image to
+// decode, libpng to encode at the game's zlib level with libpng's own choice of filters, the same
+// durable write); the memory the pick needs at its peak against the stored image's own size; and a
+// menu start applying eight stored liveries against decoding them one after another.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <png.h>
 #include <stb/stb_image.h>
 #include <turbojpeg.h>
@@ -32,7 +34,12 @@ std::string& folder() {
     return path;
 }
 
-std::string photoPath() { return ve::files::join(folder(), "photo.jpg"); }
+// The zlib level and row filter the game stores liveries with (engine/services/image.cpp).
+constexpr int kGameZlibLevel = 1;
+
+enum Photo : int { kJpeg = 0, kPng = 1 };
+
+std::string photoPath(int photo) { return ve::files::join(folder(), photo == kPng ? "photo.png" : "photo.jpg"); }
 
 // Smooth light and shade with fine grain on top, as a camera gives: neither flat colour (which
 // compresses to nothing) nor noise (which does not compress at all).
@@ -79,7 +86,9 @@ void appendToVector(png_structp png, png_bytep data, png_size_t length) {
     out->insert(out->end(), data, data + length);
 }
 
-std::vector<unsigned char> libpngEncode(const unsigned char* rgba, int width, int height) {
+constexpr int kLibpngFilters = 0;  // libpng's default: every filter tried on each row
+
+std::vector<unsigned char> libpngEncode(const unsigned char* rgba, int width, int height, int level, int filters) {
     std::vector<unsigned char> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -88,6 +97,8 @@ std::vector<unsigned char> libpngEncode(const unsigned char* rgba, int width, in
         return {};
     }
     png_set_write_fn(png, &out, appendToVector, nullptr);
+    png_set_compression_level(png, level);
+    if (filters != kLibpngFilters) png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -97,33 +108,43 @@ std::vector<unsigned char> libpngEncode(const unsigned char* rgba, int width, in
     return out;
 }
 
-void BM_PickBaselineStbLibpng(benchmark::State& state) {
+void pickBaseline(benchmark::State& state, bool gameFilter) {
     const std::string stored = ve::files::join(folder(), "baseline.png");
+    const int photo = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        const std::vector<unsigned char> jpeg = readFile(photoPath());
+        const std::vector<unsigned char> file = readFile(photoPath(photo));
         int width = 0, height = 0, channels = 0;
-        unsigned char* rgba = stbi_load_from_memory(jpeg.data(), static_cast<int>(jpeg.size()), &width, &height,
+        unsigned char* rgba = stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &width, &height,
                                                     &channels, 4);
         if (!rgba) state.SkipWithError("stb_image could not decode the photo");
-        const std::vector<unsigned char> png = libpngEncode(rgba, width, height);
+        const std::vector<unsigned char> png = libpngEncode(rgba, width, height, kGameZlibLevel, gameFilter ? PNG_FILTER_UP : kLibpngFilters);
         stbi_image_free(rgba);
         if (!ve::files::writeAllBytes(stored, std::span<const std::uint8_t>(png.data(), png.size()))) {
             state.SkipWithError("write failed");
         }
+        state.counters["stored_mb"] = static_cast<double>(png.size()) / 1e6;
     }
 }
 
+void BM_PickBaselineStbLibpng(benchmark::State& state) { pickBaseline(state, false); }
+
+// The same with libpng held to the game's filter too: what is left is the codecs' own speed.
+void BM_PickBaselineStbLibpngSameFilter(benchmark::State& state) { pickBaseline(state, true); }
+
 // ---- Ours: the livery screen's pick, from the file to the stored PNG ----
 
-bool pickAndStore() {
-    auto image = ve::gallery::loadImageAtPath(photoPath(), ve::kMaxImageSide, false, true, false);
+bool pickAndStore(int photo) {
+    auto image = ve::gallery::loadImageAtPath(photoPath(photo), ve::kMaxImageSide, false, true, false);
     return image && Veltra::StoreLivery(Veltra::LiveryPath(Veltra::LiveryLayer::Body, 1), *image).ok();
 }
 
 void BM_PickAndStore(benchmark::State& state) {
+    const int photo = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        if (!pickAndStore()) state.SkipWithError("the pick failed");
+        if (!pickAndStore(photo)) state.SkipWithError("the pick failed");
     }
+    state.counters["stored_mb"] =
+        static_cast<double>(std::filesystem::file_size(Veltra::LiveryPath(Veltra::LiveryLayer::Body, 1))) / 1e6;
 }
 
 // ---- Peak memory of one pick ----
@@ -138,12 +159,16 @@ long statusKb(const char* key) {
 }
 
 // The kernel's high-water mark of resident memory, reset just before the pick (clear_refs 5).
+// Against the stored image's own size (4000x3000 RGBA, 46 MiB).
 void BM_PickPeakMemory(benchmark::State& state) {
     double ratio = 0;
+    const int photo = static_cast<int>(state.range(0));
     for (auto _ : state) {
+        // Heap the earlier runs freed goes back first, or it would count as memory held before.
+        malloc_trim(0);
         const long before = statusKb("VmRSS:");
         const bool reset = static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5");
-        if (!pickAndStore() || !reset || before < 0) state.SkipWithError("cannot measure the pick's memory");
+        if (!pickAndStore(photo) || !reset || before < 0) state.SkipWithError("cannot measure the pick's memory");
         const long peak = statusKb("VmHWM:");
         const double storedImageKb = static_cast<double>(kPhotoWidth) * kPhotoHeight * 4 / 1024;
         ratio = static_cast<double>(peak - before) / storedImageKb;
@@ -180,7 +205,17 @@ void BM_ApplyEightLiveriesOneByOne(benchmark::State& state) {
 void prepareFiles() {
     const auto pixels = photoPixels(kPhotoWidth, kPhotoHeight);
     const auto jpeg = compressJpeg(pixels, kPhotoWidth, kPhotoHeight);
-    writeFile(photoPath(), jpeg.data(), jpeg.size());
+    writeFile(photoPath(kJpeg), jpeg.data(), jpeg.size());
+    // The PNG photo as a phone's editor saves one: libpng's defaults, level 6 and every filter.
+    {
+        std::vector<unsigned char> rgba(pixels.size() / 3 * 4);
+        for (std::size_t i = 0; i < pixels.size() / 3; ++i) {
+            std::memcpy(&rgba[i * 4], &pixels[i * 3], 3);
+            rgba[i * 4 + 3] = 255;
+        }
+        const auto png = libpngEncode(rgba.data(), kPhotoWidth, kPhotoHeight, 6, kLibpngFilters);
+        writeFile(photoPath(kPng), png.data(), png.size());
+    }
     // Eight liveries of 2000x1500, each from a part of the photo.
     ve::Texture livery(2000, 1500);
     for (int id = 1; id <= kStoredLiveries; ++id) {
@@ -196,9 +231,10 @@ void prepareFiles() {
 
 }  // namespace
 
-BENCHMARK(BM_PickBaselineStbLibpng)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PickAndStore)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PickPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PickBaselineStbLibpng)->Arg(kJpeg)->Arg(kPng)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PickBaselineStbLibpngSameFilter)->Arg(kJpeg)->Arg(kPng)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PickAndStore)->Arg(kJpeg)->Arg(kPng)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PickPeakMemory)->Arg(kJpeg)->Arg(kPng)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ApplyEightLiveries)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ApplyEightLiveriesOneByOne)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -209,10 +245,18 @@ int main(int argc, char** argv) {
     prepareFiles();
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("pick and store against stb_image + libpng", "BM_PickAndStore", "BM_PickBaselineStbLibpng",
-                        1.0 / 1.5);
-    bench::printFigure("peak memory of a pick / the stored image's size",
-                       reporter.counter("BM_PickPeakMemory/iterations:1.peak_over_image"), 2);
+    for (const auto& [photo, kind] : {std::pair{kJpeg, "JPEG"}, std::pair{kPng, "PNG"}}) {
+        const std::string arg = "/" + std::to_string(photo);
+        reporter.printRatio(std::string("pick and store of a ") + kind + " against stb_image + libpng",
+                            "BM_PickAndStore" + arg, "BM_PickBaselineStbLibpng" + arg, 1.0 / 1.5);
+        reporter.printRatio(std::string("pick and store of a ") + kind + " against the same with the game's filter",
+                            "BM_PickAndStore" + arg, "BM_PickBaselineStbLibpngSameFilter" + arg);
+        std::printf("stored size of a %s: %.2f MB (libpng's filters: %.2f MB)\n", kind,
+                    reporter.counter("BM_PickAndStore" + arg + ".stored_mb"),
+                    reporter.counter("BM_PickBaselineStbLibpng" + arg + ".stored_mb"));
+        bench::printFigure(std::string("peak memory of a ") + kind + " pick / the stored image's size",
+                           reporter.counter("BM_PickPeakMemory" + arg + ".peak_over_image"), 1.5);
+    }
     reporter.printRatio("eight liveries at a menu start against one after another", "BM_ApplyEightLiveries",
                         "BM_ApplyEightLiveriesOneByOne");
     benchmark::Shutdown();

@@ -42,9 +42,9 @@ std::vector<ve::Result<std::shared_ptr<ve::Texture>>> ReadLiveries(const std::ve
 }
 
 ve::Result<void> StoreLivery(const std::string& path, const ve::Texture& image) {
-    auto png = ve::encodePng(image);
+    auto png = ve::encodePngBuffer(image);
     if (!png) return png.error();
-    return ve::files::writeAllBytes(path, *png);
+    return ve::files::writeAllBytes(path, png->bytes());
 }
 
 }  // namespace Veltra

@@ -66,6 +66,22 @@ private:
     std::vector<Rgba8> pixels_;
 };
 
+// An encoded PNG in the encoder's own buffer: handing it on costs no copy of a file that, for a
+// stored photo, runs to tens of megabytes.
+class EncodedPng {
+public:
+    EncodedPng(void* data, std::size_t size);
+    std::span<const std::uint8_t> bytes() const { return {static_cast<const std::uint8_t*>(data_.get()), size_}; }
+
+private:
+    struct Free {
+        void operator()(void* memory) const;
+    };
+    std::unique_ptr<void, Free> data_;
+    std::size_t size_;
+};
+
+Result<EncodedPng> encodePngBuffer(const Texture& texture);
 Result<std::vector<std::uint8_t>> encodePng(const Texture& texture);
 Result<Texture> decodePng(std::span<const std::uint8_t> bytes);
 

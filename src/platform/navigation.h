@@ -131,6 +131,11 @@ private:
     Vec3 aim_{0.0f};           // where its path takes it in this frame's step
     Walk aimed_;               // and how far along the path that is
     bool steeredOff_ = false;  // the last step left its path to keep clear of others
+    // Far from the player's vehicle the agent walks alone, stepping every few frames.
+    bool far_ = false;
+    bool due_ = true;           // it steps in this frame
+    bool alone_ = false;        // and walks it outside the crowd, with nobody near to mind
+    float pendingTime_ = 0.0f;  // game time since its last step, while far
 };
 
 // Something agents keep clear of, moving or not, such as a vehicle: a box of the size, about the
@@ -158,6 +163,7 @@ private:
     Vec3 lastPosition_{0.0f};
     Vec3 velocity_{0.0f};
     bool seen_ = false;
+    bool playerVehicle_ = false;  // its object has the audio listener, as the player's vehicle does
 };
 
 // Registers "ve::NavMeshSurface", "ve::NavMeshAgent" and "ve::NavMeshObstacle" in the type table.

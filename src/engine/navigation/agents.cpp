@@ -16,6 +16,7 @@
 #include "platform/navigation.h"
 #include "platform/physics.h"
 #include "platform/time.h"
+#include "platform/widgets.h"
 
 namespace ve {
 
@@ -41,6 +42,17 @@ constexpr float kStandingSpeed = 0.2f;
 constexpr float kRoomRound = 0.6f;
 // How far ahead an agent looks for standing obstacles.
 constexpr float kLookAhead = 8.0f;
+// Agents farther than this from every vehicle the player drives are off screen (the view
+// follows the vehicle and spans some 70 by 125 units): nobody sees them give way to each other,
+// so they walk their paths alone and step every few frames, for the whole time since their last
+// step. The gap between the two distances keeps one at the edge from going back and forth.
+constexpr float kFarFromPlayer = 100.0f;
+constexpr float kNearToPlayer = 90.0f;
+constexpr std::uint64_t kFarStepEvery = 8;
+// The crowd looks this many radii round a walker for others to mind (crowd.cpp); a walker with
+// nobody that close, with a step's room to spare, walks its path alone as the crowd would let it.
+constexpr float kCompanyRadii = 8.0f;
+constexpr float kCompanyRoom = 2.0f;
 
 float distanceXZ(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -292,24 +304,99 @@ void NavigationWorld::stepAgents() {
     if (!(dt > 0.0f)) return;
     std::erase_if(agents_, [](const Ref<NavMeshAgent>& a) { return !a; });
     std::erase_if(obstacles_, [](const Ref<NavMeshObstacle>& o) { return !o; });
-    // Each obstacle's discs are worked out once a frame: the crowd is sized by them and they are
-    // placed.
+    // An obstacle's velocity is how far it went since the last frame; after frames without a
+    // step (no agent, or the game paused) there is no telling, and it counts as standing.
+    const bool lastFrameStepped = placedFrame_ + 1 == steppedFrame_;
+    placedFrame_ = steppedFrame_;
+    for (const auto& o : obstacles_) trackObstacle(*o, dt, lastFrameStepped);
+    // Nothing moves an obstacle while the agents step: each one's box is worked out once.
+    boxes_.clear();
+    for (const auto& o : obstacles_) boxes_.push_back(boxOf(*o));
+    sortNearAndFar(playerVehiclePositions(), dt);
+    // The crowd steps only when someone has others to mind.
+    const bool crowdSteps = std::any_of(agents_.begin(), agents_.end(), [](const Ref<NavMeshAgent>& a) {
+        return a->due_ && !a->alone_;
+    });
+    Crowd* crowd = crowdSteps ? placeDiscs() : nullptr;
+    for (const auto& a : agents_) {
+        if (!a->due_) continue;
+        prepare(*a, a->far_ ? a->pendingTime_ : dt + a->pendingTime_, dt);
+        a->pendingTime_ = 0.0f;
+    }
+    if (crowd) crowd->step(dt);
+    for (const auto& a : agents_) {
+        if (a->due_) finish(*a);
+    }
+}
+
+// Each obstacle's discs are worked out for the step: the crowd is sized by them and they are
+// placed. Null when there is no crowd.
+Crowd* NavigationWorld::placeDiscs() {
     std::vector<std::vector<ObstacleDisc>> discs;
     discs.reserve(obstacles_.size());
     std::size_t discCount = 0;
     for (const auto& o : obstacles_) discCount += discs.emplace_back(discsOf(*o)).size();
     Crowd* crowd = this->crowd(discCount);
-    // An obstacle's velocity is how far it went since the last frame; after frames without a
-    // step (no agent, or the game paused) there is no telling, and it counts as standing.
-    const bool lastFrameStepped = placedFrame_ + 1 == steppedFrame_;
-    placedFrame_ = steppedFrame_;
-    for (std::size_t i = 0; i < obstacles_.size(); ++i) placeObstacle(*obstacles_[i], discs[i], dt, lastFrameStepped);
-    for (const auto& a : agents_) prepare(*a, dt);
-    if (crowd) crowd->step(dt);
-    for (const auto& a : agents_) finish(*a);
+    if (!crowd) return nullptr;
+    for (std::size_t i = 0; i < obstacles_.size(); ++i) placeDiscs(*obstacles_[i], discs[i]);
+    return crowd;
 }
 
-void NavigationWorld::prepare(NavMeshAgent& agent, float dt) {
+// Where the player is: the obstacles that carry the audio listener, as the vehicle the player
+// drives does (looked for once, when the obstacle is first seen). With none (the menu, a test of agents alone) every
+// agent counts as near.
+std::vector<Vec3> NavigationWorld::playerVehiclePositions() const {
+    std::vector<Vec3> positions;
+    for (const auto& o : obstacles_) {
+        if (o->playerVehicle_) positions.push_back(o->lastPosition_);
+    }
+    return positions;
+}
+
+// Decides which agents step in this frame. A far agent leaves the crowd and steps once every
+// kFarStepEvery frames, the agents taking turns by their place in the list, so a run of the same
+// frames steps the same agents whatever the machine. One coming near steps at once, for the
+// time it was waiting too.
+void NavigationWorld::sortNearAndFar(const std::vector<Vec3>& vehicles, float dt) {
+    positions_.clear();
+    for (const auto& a : agents_) positions_.push_back(a->object().position());
+    obstacleReach_.clear();
+    for (const auto& box : boxes_) {
+        if (box) obstacleReach_.push_back({box->floor, glm::length(box->halfX) + glm::length(box->halfZ)});
+    }
+    for (std::size_t i = 0; i < agents_.size(); ++i) {
+        NavMeshAgent& agent = *agents_[i];
+        float nearest = INFINITY;
+        for (const Vec3& vehicle : vehicles) nearest = std::min(nearest, distanceXZ(positions_[i], vehicle));
+        agent.far_ = !vehicles.empty() && (agent.far_ ? nearest > kNearToPlayer : nearest > kFarFromPlayer);
+        if (agent.far_) {
+            agent.alone_ = true;
+            agent.pendingTime_ += dt;
+            agent.due_ = (steppedFrame_ + i) % kFarStepEvery == 0;
+        } else {
+            agent.alone_ = !hasCompany(i);
+            agent.due_ = true;
+        }
+        if (agent.alone_) leaveCrowd(agent);
+    }
+}
+
+// Whether anyone, another agent or an obstacle, is near enough to the agent that the crowd would
+// have it mind them in this step.
+bool NavigationWorld::hasCompany(std::size_t index) const {
+    const NavMeshAgent& agent = *agents_[index];
+    const Vec3 at = positions_[index];
+    const float reach = std::max(agent.radius_, 0.25f) * kCompanyRadii + kCompanyRoom;
+    for (std::size_t j = 0; j < agents_.size(); ++j) {
+        if (j != index && distanceXZ(at, positions_[j]) <= reach + agents_[j]->radius_) return true;
+    }
+    for (const Reach& obstacle : obstacleReach_) {
+        if (distanceXZ(at, obstacle.middle) <= reach + obstacle.extent) return true;
+    }
+    return false;
+}
+
+void NavigationWorld::prepare(NavMeshAgent& agent, float walkTime, float dt) {
     const Vec3 at = agent.object().position();
     if (distance(at, agent.placed_) > kMovedByOthers) {
         leaveCrowd(agent);  // it joins again where it was put
@@ -322,8 +409,8 @@ void NavigationWorld::prepare(NavMeshAgent& agent, float dt) {
         agent.plan(at);
     }
     goRoundStandingObstacles(agent);
-    agent.aimed_ = agent.walkAlong(at, agent.speed_ * dt);
-    if (!crowd_) return;
+    agent.aimed_ = agent.walkAlong(at, agent.speed_ * walkTime);
+    if (!crowd_ || agent.alone_) return;
     if (agent.crowdId_ < 0) agent.crowdId_ = crowd_->addWalker(at, agent.radius_, agent.areaMask_);
     if (agent.crowdId_ < 0) return;
     const Vec3 step = agent.aimed_.at - at;
@@ -335,10 +422,12 @@ void NavigationWorld::prepare(NavMeshAgent& agent, float dt) {
 void NavigationWorld::finish(NavMeshAgent& agent) {
     const NavMeshAgent::Walk& walk = agent.aimed_;
     if (!crowd_ || agent.crowdId_ < 0 || !crowd_->onMesh(agent.crowdId_)) {
-        // Outside the crowd the agent walks its path on its own.
+        // Outside the crowd the agent walks its path on its own, straight to a corner it was
+        // checked to see (prepare), so it is on course again.
         if (agent.hasPath()) {
             agent.next_ = walk.next;
             agent.place(walk.at, walk.heading);
+            agent.steeredOff_ = false;
         }
         return;
     }
@@ -369,21 +458,25 @@ void NavigationWorld::finish(NavMeshAgent& agent) {
     }
 }
 
-void NavigationWorld::placeObstacle(NavMeshObstacle& obstacle, const std::vector<ObstacleDisc>& discs, float dt,
-                                     bool lastFrameStepped) {
+void NavigationWorld::trackObstacle(NavMeshObstacle& obstacle, float dt, bool lastFrameStepped) {
     const Vec3 at = obstacle.object().position();
     Vec3 velocity = obstacle.seen_ && lastFrameStepped ? (at - obstacle.lastPosition_) / dt : Vec3(0.0f);
     velocity.y = 0.0f;
     obstacle.velocity_ = velocity;
     obstacle.lastPosition_ = at;
+    if (!obstacle.seen_) obstacle.playerVehicle_ = obstacle.object().getComponent<AudioListener>() != nullptr;
     obstacle.seen_ = true;
-    if (!crowd_) return;
+}
+
+void NavigationWorld::placeDiscs(NavMeshObstacle& obstacle, const std::vector<ObstacleDisc>& discs) {
     if (obstacle.crowdIds_.size() != discs.size()) {
         leaveCrowd(obstacle);
         for (const ObstacleDisc& d : discs) obstacle.crowdIds_.push_back(crowd_->addDisc(d.center, d.radius, d.height));
     }
     for (std::size_t i = 0; i < discs.size(); ++i) {
-        if (obstacle.crowdIds_[i] >= 0) crowd_->moveDisc(obstacle.crowdIds_[i], discs[i].center, discs[i].radius, velocity);
+        if (obstacle.crowdIds_[i] >= 0) {
+            crowd_->moveDisc(obstacle.crowdIds_[i], discs[i].center, discs[i].radius, obstacle.velocity_);
+        }
     }
 }
 
@@ -397,9 +490,9 @@ void NavigationWorld::goRoundStandingObstacles(NavMeshAgent& agent) {
     const Vec3 at = agent.object().position();
     const Vec3 corner = agent.corners_[agent.next_];
     const float stretch = distanceXZ(at, corner);
-    for (const auto& o : obstacles_) {
-        if (glm::length(o->velocity_) > kStandingSpeed) continue;
-        const auto box = boxOf(*o);
+    for (std::size_t k = 0; k < obstacles_.size(); ++k) {
+        if (glm::length(obstacles_[k]->velocity_) > kStandingSpeed) continue;
+        const auto& box = boxes_[k];
         if (!box) continue;
         const Footprint around(*box, agent.radius_ + kRoomRound);
         // Far boxes wait until the agent comes near.

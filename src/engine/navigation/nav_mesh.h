@@ -71,6 +71,15 @@ private:
 class Crowd;
 struct ObstacleDisc;
 
+// An obstacle's box in the world: its middle on its floor, and its half sides (the box's own x
+// and z, turned and scaled) and height.
+struct ObstacleBox {
+    Vec3 floor{0.0f};
+    Vec3 halfX{0.0f};
+    Vec3 halfZ{0.0f};
+    float height = 0.0f;
+};
+
 // The world's navigation: its surfaces and the mesh built from them, its agents and obstacles
 // and the crowd that keeps them apart.
 class NavigationWorld {
@@ -96,9 +105,14 @@ public:
     void stepAgents();
 
 private:
-    void prepare(NavMeshAgent& agent, float dt);
+    void prepare(NavMeshAgent& agent, float walkTime, float dt);
+    std::vector<Vec3> playerVehiclePositions() const;
+    void sortNearAndFar(const std::vector<Vec3>& vehicles, float dt);
+    bool hasCompany(std::size_t index) const;
     void finish(NavMeshAgent& agent);
-    void placeObstacle(NavMeshObstacle& obstacle, const std::vector<ObstacleDisc>& discs, float dt, bool lastFrameStepped);
+    void trackObstacle(NavMeshObstacle& obstacle, float dt, bool lastFrameStepped);
+    Crowd* placeDiscs();
+    void placeDiscs(NavMeshObstacle& obstacle, const std::vector<ObstacleDisc>& discs);
     void goRoundStandingObstacles(NavMeshAgent& agent);
     void leaveCrowd(NavMeshAgent& agent);
     void leaveCrowd(NavMeshObstacle& obstacle);
@@ -118,16 +132,15 @@ private:
     std::uint64_t crowdFailedBuild_ = 0;  // the mesh build for which no crowd could be made
     std::uint64_t steppedFrame_ = 0;
     std::uint64_t placedFrame_ = 0;  // the last frame the obstacles were placed in
+    std::vector<Vec3> positions_;    // of the agents, in this frame's step
+    struct Reach {
+        Vec3 middle{0.0f};
+        float extent = 0.0f;  // no point of the obstacle is farther from its middle
+    };
+    std::vector<Reach> obstacleReach_;  // of the obstacles, in this frame's step
+    std::vector<std::optional<ObstacleBox>> boxes_;  // of each obstacle in turn, in this frame's step
 };
 
-// An obstacle's box in the world: its middle on its floor, and its half sides (the box's own x
-// and z, turned and scaled) and height.
-struct ObstacleBox {
-    Vec3 floor{0.0f};
-    Vec3 halfX{0.0f};
-    Vec3 halfZ{0.0f};
-    float height = 0.0f;
-};
 // Null when the box is not finite.
 std::optional<ObstacleBox> boxOf(const NavMeshObstacle& obstacle);
 

@@ -23,10 +23,6 @@ struct ContextDeleter {
 };
 using Context = std::unique_ptr<spng_ctx, ContextDeleter>;
 
-struct MallocDeleter {
-    void operator()(void* memory) const { std::free(memory); }
-};
-
 Error pngError(std::string_view action, int code) {
     return makeError(fmt::format("cannot {} PNG: {}", action, spng_strerror(code)));
 }
@@ -62,11 +58,14 @@ Result<std::size_t> checkedDecodedSize(spng_ctx* context, const spng_ihdr& heade
     return size;
 }
 
-// A stored livery is a photo of several megapixels written while the player waits; zlib's level 6
-// takes seconds on such an image for files only a little smaller than level 2 gives.
+// A stored livery is a photo of several megapixels written while the player waits. Measured on
+// camera-like 4000x3000 pictures, the Up filter alone at zlib level 1 writes files no larger than
+// every filter tried per row at level 2 does, in well under half the time: the per-row choice costs
+// five trial filterings of each row and the level buys a few percent of size.
 int setFastCompression(spng_ctx* context) {
-    constexpr int kCompressionLevel = 2;
-    return spng_set_option(context, SPNG_IMG_COMPRESSION_LEVEL, kCompressionLevel);
+    constexpr int kCompressionLevel = 1;
+    if (int code = spng_set_option(context, SPNG_IMG_COMPRESSION_LEVEL, kCompressionLevel)) return code;
+    return spng_set_option(context, SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_UP);
 }
 
 std::span<std::uint8_t> bytesOf(std::span<Rgba8> pixels) {
@@ -117,7 +116,11 @@ Result<Texture> decodePngWithin(std::span<const std::uint8_t> bytes, const PngLi
     return texture;
 }
 
-Result<std::vector<std::uint8_t>> encodePng(const Texture& texture) {
+void EncodedPng::Free::operator()(void* memory) const { std::free(memory); }
+
+EncodedPng::EncodedPng(void* data, std::size_t size) : data_(data), size_(size) {}
+
+Result<EncodedPng> encodePngBuffer(const Texture& texture) {
     if (texture.empty()) return makeError("cannot encode PNG: the texture has no pixels");
     Context context(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!context) return makeError("cannot encode PNG: out of memory");
@@ -137,10 +140,17 @@ Result<std::vector<std::uint8_t>> encodePng(const Texture& texture) {
     }
     std::size_t length = 0;
     int code = 0;
-    std::unique_ptr<void, MallocDeleter> buffer(spng_get_png_buffer(context.get(), &length, &code));
+    // The buffer is ours from here on (malloc'ed by the encoder, freed by EncodedPng).
+    void* buffer = spng_get_png_buffer(context.get(), &length, &code);
     if (!buffer) return pngError("encode", code);
-    const auto* begin = static_cast<const std::uint8_t*>(buffer.get());
-    return std::vector<std::uint8_t>(begin, begin + length);
+    return EncodedPng(buffer, length);
+}
+
+Result<std::vector<std::uint8_t>> encodePng(const Texture& texture) {
+    Result<EncodedPng> encoded = encodePngBuffer(texture);
+    if (!encoded) return encoded.error();
+    const std::span<const std::uint8_t> bytes = encoded->bytes();
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 void Material::setTexture(std::string_view slot, std::shared_ptr<Texture> texture) {

@@ -225,20 +225,20 @@ Result<Texture> decodeJpeg(std::span<const std::uint8_t> bytes, int maxSide) {
     const tjscalingfactor scale = decoderScale(header->width, header->height, maxSide);
     const int width = TJSCALED(header->width, scale);
     const int height = TJSCALED(header->height, scale);
-    // A grey photo decodes at one byte a pixel and is widened in place: the RGBA buffer is the
-    // only pixel memory the decode needs.
+    // A colour photo decodes straight to RGBA (the decoder sets alpha opaque); a grey one decodes
+    // at one byte a pixel and is widened in place. Either way the RGBA buffer is the only pixel
+    // memory the decode needs.
     const bool grey = header->colorspace == TJCS_GRAY;
-    const PixelLayout layout = grey ? PixelLayout::Grey8 : PixelLayout::Rgb8;
     Texture image(width, height);
     auto out = bytesOf(image);
     if (tjDecompress2(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), out.data(), width, 0,
-                      height, grey ? TJPF_GRAY : TJPF_RGB, 0) != 0) {
+                      height, grey ? TJPF_GRAY : TJPF_RGBA, 0) != 0) {
         if (tjGetErrorCode(handle.get()) == TJERR_FATAL) {
             return makeError(fmt::format("cannot decode the JPEG: {}", tjGetErrorStr2(handle.get())));
         }
         // A warning (a truncated file, say) still leaves a picture worth keeping.
     }
-    expandToRgba8(out, layout, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    if (grey) expandToRgba8(out, PixelLayout::Grey8, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     return fitWithin(oriented(std::move(image), jpegOrientation(bytes)), maxSide);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/navigation.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "platform/widgets.h"
 #include "support/log_capture.h"
 #include "support/world_steps.h"
 
@@ -276,6 +277,31 @@ SceneObject* busAt(Vec3 position) {
     obstacle->setSize({2.4f, 3.0f, 4.2f});
     obstacle->setCenter({0.0f, 1.5f, 0.0f});
     return bus;
+}
+
+// Far from the player's vehicle (the obstacle with the audio listener) an agent steps one frame in
+// eight, for the time since its last step, so it keeps its speed; once the vehicle comes near it
+// steps every frame again.
+TEST_F(NavigationTest, AnAgentFarFromThePlayersVehicleStepsLessOftenAtTheSameSpeed) {
+    SceneObject* player = busAt({250, 0, 0});
+    player->addComponent<AudioListener>();
+    NavMeshAgent* agent = agentAt({-20, 0, 0}, 4.0f);
+    ASSERT_TRUE(agent->setDestination({20, 0, 5}));
+    const float length = agent->remainingDistance();
+    const auto framesThatMoved = [&](int frames) {
+        int moved = 0;
+        for (int f = 0; f < frames; ++f) {
+            const Vec3 before = agent->object().position();
+            world.frame(kFrame);
+            moved += agent->object().position() != before;
+        }
+        return moved;
+    };
+    EXPECT_EQ(framesThatMoved(64), 8);
+    EXPECT_NEAR(agent->remainingDistance(), length - 4.0f * 64 * static_cast<float>(kFrame), 0.05f);
+    player->setPosition({0, 0, 20});
+    EXPECT_EQ(framesThatMoved(30), 30);
+    EXPECT_NEAR(agent->remainingDistance(), length - 4.0f * 94 * static_cast<float>(kFrame), 0.05f);
 }
 
 // How far an agent's middle is from the nearest point of the bus, seen from above.
