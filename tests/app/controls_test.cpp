@@ -3,66 +3,26 @@
 // the settings are kept from one run to the next, a bad stored value falling back to its default.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
+#include "program_run.h"
 
 namespace {
 
-struct PlayRun {
-    int status = -1;
-    std::vector<std::string> lines;
+using apptest::ProgramRun;
 
-    bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
-    bool hasPrefix(const std::string& prefix) const {
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
-    }
-    // The JSON after the last line that starts with prefix.
-    nlohmann::json lastJson(const std::string& prefix) const {
-        for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-            if (it->rfind(prefix, 0) == 0) return nlohmann::json::parse(it->substr(prefix.size()));
-        }
-        return nullptr;
-    }
-};
-
-class ControlsTest : public ::testing::Test {
+class ControlsTest : public apptest::ProgramTest {
 protected:
-    PlayRun run(const std::string& script) {
-        const std::string scriptPath = dir.path() + "/script.play";
-        std::ofstream(scriptPath) << script;
-        const std::string command = std::string(VELTRA_BINARY) + " --headless --seed 1 --data-dir " + data() +
-                                    " --script " + scriptPath + " 2>/dev/null";
-        PlayRun r;
-        FILE* out = popen(command.c_str(), "r");
-        if (!out) return r;
-        char buffer[4096];
-        std::string text;
-        while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
-        const int status = pclose(out);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::istringstream lines(text);
-        for (std::string line; std::getline(lines, line);) r.lines.push_back(line);
-        return r;
-    }
-    std::string data() const { return dir.path() + "/data"; }
-
     // A key pressed and let go, a frame each.
     static std::string tap(const std::string& key, int times = 1) {
         std::string s;
         for (int i = 0; i < times; ++i) s += "key " + key + " down\nframes 1\nkey " + key + " up\nframes 1\n";
         return s;
     }
-
-    test::TempDir dir;
 };
 
 TEST_F(ControlsTest, TheKeyboardReachesAndPressesEveryMainMenuButtonAndEscapeComesBack) {
@@ -80,7 +40,7 @@ TEST_F(ControlsTest, TheKeyboardReachesAndPressesEveryMainMenuButtonAndEscapeCom
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
-        const PlayRun r = run("frames 2\n" + tap("Tab", c.tabs) + "focus\n" + tap("Return") + "print " + c.opens + "\n" +
+        const ProgramRun r = run("frames 2\n" + tap("Tab", c.tabs) + "focus\n" + tap("Return") + "print " + c.opens + "\n" +
                           "focus\n" + tap("Escape") + "print Canvas/MainMenu\nprint " + c.opens + "\n");
         ASSERT_EQ(r.status, 0);
         EXPECT_EQ(r.lastJson("focus: Canvas/MainMenu/" + c.caption + "Button ")["caption"], c.caption);
@@ -89,12 +49,12 @@ TEST_F(ControlsTest, TheKeyboardReachesAndPressesEveryMainMenuButtonAndEscapeCom
         EXPECT_EQ(r.lastJson("print: " + c.opens + " ")["activeInHierarchy"], false);
     }
 
-    const PlayRun start = run("frames 2\nfocus\n" + tap("Return") + "frames 1\nscene\n");
+    const ProgramRun start = run("frames 2\nfocus\n" + tap("Return") + "frames 1\nscene\n");
     EXPECT_TRUE(start.has("focus: Canvas/MainMenu/StartButton {\"caption\":\"Start\"}"));
     EXPECT_TRUE(start.has("scene: HarbourTown 1"));
 
     // Reset asks first: its window takes the focus, on Cancel rather than on Reset, and Escape closes it.
-    const PlayRun reset = run("frames 2\n" + tap("Up", 2) + "focus\n" + tap("Return") + "modal\nfocus\n" + tap("Escape") +
+    const ProgramRun reset = run("frames 2\n" + tap("Up", 2) + "focus\n" + tap("Return") + "modal\nfocus\n" + tap("Escape") +
                           "frames 70\nmodal\nfocus\n");
     EXPECT_EQ(reset.lastJson("focus: Canvas/MainMenu/ResetButton ")["caption"], "Reset");
     EXPECT_TRUE(reset.hasPrefix("modal: SimpleModalWindow "));
@@ -103,7 +63,7 @@ TEST_F(ControlsTest, TheKeyboardReachesAndPressesEveryMainMenuButtonAndEscapeCom
     EXPECT_EQ(reset.lastJson("focus: Canvas/MainMenu/ResetButton ")["caption"], "Reset")
         << "back where it was before the window opened";
 
-    const PlayRun quit = run("frames 2\n" + tap("Up") + "focus\n" + tap("Return") + "scene\n");
+    const ProgramRun quit = run("frames 2\n" + tap("Up") + "focus\n" + tap("Return") + "scene\n");
     EXPECT_TRUE(quit.has("focus: Canvas/MainMenu/QuitButton {\"caption\":\"Quit\"}"));
     EXPECT_EQ(quit.status, 0);
     EXPECT_FALSE(quit.hasPrefix("scene: ")) << "the run ended with the frame that asked";
@@ -113,7 +73,7 @@ TEST_F(ControlsTest, ThePadDrivesPicksUpAndGoesBack) {
     // The first drive's controls note was seen already: the pad's first press is a pick-up here.
     std::filesystem::create_directories(data());
     std::ofstream(data() + "/prefs.json") << R"({"ControlsShown": 1})";
-    const PlayRun r = run(
+    const ProgramRun r = run(
         "frames 2\npad A down\nframes 1\npad A up\nframes 3\nscene\n"  // A presses Start
         "pad RightTrigger 1\npad LeftX -0.7\nwait 2\nprint Canvas/DemoUI/Dashboard/Speed\n"
         "pad RightTrigger 0\npad LeftX 0\npad LeftTrigger 1\nwait 3\nprint Canvas/DemoUI/Dashboard/Speed\n"
@@ -141,7 +101,7 @@ TEST_F(ControlsTest, ThePadDrivesPicksUpAndGoesBack) {
     EXPECT_TRUE(r.hasPrefix("script: line ")) << "an unknown pad button is a script error";
 
     // The pad's B is Escape: back from the shop.
-    const PlayRun back = run("frames 2\n" + tap("Tab", 2) + tap("Return") + "pad B down\nframes 1\npad B up\nframes 1\n"
+    const ProgramRun back = run("frames 2\n" + tap("Tab", 2) + tap("Return") + "pad B down\nframes 1\npad B up\nframes 1\n"
                          "print Canvas/MainMenu\n");
     EXPECT_EQ(back.lastJson("print: Canvas/MainMenu ")["activeInHierarchy"], true);
 }
@@ -150,7 +110,7 @@ TEST_F(ControlsTest, ThePadPausesAndTheSettingsOverThePauseMenuTakeEscapeFirst) 
     std::filesystem::create_directories(data());
     std::ofstream(data() + "/prefs.json") << R"({"ControlsShown": 1})";
     const std::string padB = "pad B down\nframes 1\npad B up\nframes 1\n";
-    const PlayRun r = run("frames 2\npress Canvas/MainMenu/StartButton\nframes 3\n"
+    const ProgramRun r = run("frames 2\npress Canvas/MainMenu/StartButton\nframes 3\n"
                           "pad Start down\nframes 1\npad Start up\nframes 1\ntimescale\nfocus\n" +
                           tap("Down", 2) + tap("Return") + "focus\n" + tap("Escape") + "timescale\nfocus\n" + padB +
                           "timescale\nfocus\n");
@@ -173,13 +133,13 @@ TEST_F(ControlsTest, ThePadPausesAndTheSettingsOverThePauseMenuTakeEscapeFirst) 
 
 TEST_F(ControlsTest, SettingsAreKeptFromOneRunToTheNext) {
     const std::string open = "frames 2\npress Canvas/MainMenu/SettingsButton\nframes 1\n";
-    const PlayRun first = run(open +
+    const ProgramRun first = run(open +
                           "press Canvas/SettingsMenu/MusicDown\npress Canvas/SettingsMenu/MusicDown\n"
                           "press Canvas/SettingsMenu/EffectsUp\npress Canvas/SettingsMenu/EffectsUp\n"
                           "press Canvas/SettingsMenu/EffectsUp\npress Canvas/SettingsMenu/FullscreenSwitch\n"
                           "press Canvas/SettingsMenu/CameraSwitch\n");
     ASSERT_EQ(first.status, 0);
-    const PlayRun second = run(open + "prefs\nprint Canvas/SettingsMenu/MusicValue\nprint Canvas/SettingsMenu/EffectsValue\n"
+    const ProgramRun second = run(open + "prefs\nprint Canvas/SettingsMenu/MusicValue\nprint Canvas/SettingsMenu/EffectsValue\n"
                                   "print Canvas/SettingsMenu/FullscreenState\nprint Canvas/SettingsMenu/CameraState\n");
     const nlohmann::json prefs = second.lastJson("prefs: ");
     EXPECT_NEAR(prefs["MusicVolume"].get<double>(), 0.6, 1e-4);
@@ -195,7 +155,7 @@ TEST_F(ControlsTest, SettingsAreKeptFromOneRunToTheNext) {
 TEST_F(ControlsTest, ABadStoredSettingReadsAsItsDefaultWithOneWarning) {
     std::filesystem::create_directories(data());
     std::ofstream(data() + "/prefs.json") << R"({"MusicVolume": "loud", "EffectsVolume": 3.5, "CameraMode": 1})";
-    const PlayRun r = run("frames 2\npress Canvas/MainMenu/SettingsButton\nframes 5\n"
+    const ProgramRun r = run("frames 2\npress Canvas/MainMenu/SettingsButton\nframes 5\n"
                       "print Canvas/SettingsMenu/MusicValue\nprint Canvas/SettingsMenu/EffectsValue\n"
                       "print Canvas/SettingsMenu/CameraState\n");
     ASSERT_EQ(r.status, 0);

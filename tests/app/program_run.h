@@ -23,6 +23,7 @@ struct ProgramRun {
     std::vector<std::string> lines;
 
     bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+    bool hasPrefix(const std::string& prefix) const { return indexOf(prefix) != std::string::npos; }
     std::size_t indexOf(const std::string& prefix) const {
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (lines[i].rfind(prefix, 0) == 0) return i;

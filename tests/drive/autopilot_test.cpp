@@ -28,6 +28,7 @@
 #include "support/log_capture.h"
 #include "support/starter_profile.h"
 #include "support/temp_dir.h"
+#include "support/whole_game.h"
 #include "support/world_steps.h"
 
 namespace drivetest {
@@ -144,11 +145,7 @@ void saveProfileWithMoney(int money) {
 class AutopilotMapTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        ve::registerEngineTypes();
-        ve::registerVehicleTypes();
-        ve::registerTrafficTypes();
-        ve::registerMinimapTypes();
-        Veltra::registerGameTypes();
+        test::registerWholeGameTypes();
         ve::files::setPersistentDataPath(data.path());
         ve::random::seed(7);
         saveProfileWithMoney(1000);

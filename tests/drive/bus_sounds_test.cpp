@@ -23,6 +23,7 @@
 #include "support/log_capture.h"
 #include "support/starter_profile.h"
 #include "support/temp_dir.h"
+#include "support/whole_game.h"
 #include "support/world_steps.h"
 #include "ui/game_sounds.h"
 
@@ -34,11 +35,7 @@ namespace sounds = Veltra::sounds;
 class BusSoundsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ve::registerEngineTypes();
-        ve::registerVehicleTypes();
-        ve::registerTrafficTypes();
-        ve::registerMinimapTypes();
-        Veltra::registerGameTypes();
+        test::registerWholeGameTypes();
         ve::files::setPersistentDataPath(data.path());
         ve::random::seed(5);
         test::saveStarterProfile();

@@ -23,6 +23,7 @@
 #include "support/log_capture.h"
 #include "support/starter_profile.h"
 #include "support/temp_dir.h"
+#include "support/whole_game.h"
 #include "support/world_steps.h"
 #include "world/pedestrians.h"
 
@@ -32,11 +33,7 @@ namespace {
 class MapLifeTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        ve::registerEngineTypes();
-        ve::registerVehicleTypes();
-        ve::registerTrafficTypes();
-        ve::registerMinimapTypes();
-        Veltra::registerGameTypes();
+        test::registerWholeGameTypes();
         ve::files::setPersistentDataPath(data.path());
         ve::random::seed(11);
         test::saveStarterProfile();
