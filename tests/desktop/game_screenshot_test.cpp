@@ -20,6 +20,7 @@
 #include "core/player.h"
 #include "desktop/desktop.h"
 #include "desktop/frontend.h"
+#include "window_events.h"
 #include "engine/engine_types.h"
 #include "engine/runner/headless.h"
 #include "game_setup.h"
@@ -31,39 +32,11 @@ namespace veltra_desktop {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace windowtest;
 using ve::Rgba8;
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-
-bool haveDisplay() {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver && std::strcmp(driver, "dummy") == 0) return false;
-    const char* display = std::getenv("DISPLAY");
-    return display && *display;
-}
-
-void pushClick(float x, float y) {
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event event{};
-        event.type = type;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.x = static_cast<Sint32>(x);
-        event.button.y = static_cast<Sint32>(y);
-        SDL_PushEvent(&event);
-    }
-}
-
-bool clickButton(const Frontend& frontend, const std::string& name) {
-    for (const UiTarget& target : frontend.interface().targets) {
-        const ve::Button* button = target.button.get();
-        if (!button || button->object().name() != name || !button->object().activeInHierarchy()) continue;
-        pushClick(target.rect.x + target.rect.width / 2, target.rect.y + target.rect.height / 2);
-        return true;
-    }
-    return false;
-}
 
 // The game's window, found by its title.
 SDL_Renderer* gameRenderer() {
@@ -155,9 +128,7 @@ protected:
                 if (SDL_Renderer* renderer = gameRenderer()) {
                     if (auto picture = capture(renderer)) shot = std::move(*picture);
                 }
-                SDL_Event quit{};
-                quit.type = SDL_QUIT;
-                SDL_PushEvent(&quit);
+                pushQuit();
             }
         };
         testing::internal::CaptureStdout();

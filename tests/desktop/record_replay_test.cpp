@@ -17,6 +17,7 @@
 
 #include "desktop/desktop.h"
 #include "desktop/frontend.h"
+#include "window_events.h"
 #include "engine/engine_types.h"
 #include "engine/runner/headless.h"
 #include "game_setup.h"
@@ -26,13 +27,7 @@ namespace veltra_desktop {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool haveDisplay() {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver && std::strcmp(driver, "dummy") == 0) return false;
-    const char* display = std::getenv("DISPLAY");
-    return display && *display;
-}
+using namespace windowtest;
 
 std::string readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -59,37 +54,6 @@ std::string outputOf(const std::string& command) {
         ::pclose(pipe);
     }
     return out;
-}
-
-void pushKey(SDL_Keycode key, bool down) {
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
-}
-
-void pushClick(float x, float y) {
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event event{};
-        event.type = type;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.x = static_cast<Sint32>(x);
-        event.button.y = static_cast<Sint32>(y);
-        SDL_PushEvent(&event);
-    }
-}
-
-// Clicks the centre of the button of that name as the window last laid it out.
-bool clickButton(const Frontend& frontend, const std::string& name) {
-    for (const UiTarget& target : frontend.interface().targets) {
-        const ve::Button* button = target.button.get();
-        if (!button || button->object().name() != name) continue;
-        pushClick(target.rect.x + target.rect.width / 2, target.rect.y + target.rect.height / 2);
-        return true;
-    }
-    return false;
 }
 
 class RecordReplayTest : public ::testing::Test {
@@ -134,11 +98,7 @@ TEST_F(RecordReplayTest, WindowDriveReplaysHeadlessToTheSameLogAndProfile) {
         if (frame == 110) pushKey(SDLK_UP, false);
         if (frame == 120) pushKey(SDLK_ESCAPE, true);
         if (frame == 121) pushKey(SDLK_ESCAPE, false);
-        if (frame == 160) {
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
-        }
+        if (frame == 160) pushQuit();
     };
     testing::internal::CaptureStdout();
     const int windowStatus = runDesktop(windowRun, veltra_app::addGameCommands, window);
@@ -193,9 +153,7 @@ TEST_F(RecordReplayTest, AScriptGivenWithTheWindowPlaysThereFirst) {
             for (const UiTarget& target : frontend.interface().targets) {
                 keysWork = keysWork || (target.button && target.button->object().name() == "StartButton");
             }
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
+            pushQuit();
         }
     };
     // The preferences of an earlier run in this process would count this visit of the menu as a

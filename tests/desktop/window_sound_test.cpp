@@ -17,6 +17,7 @@
 
 #include "desktop/desktop.h"
 #include "desktop/frontend.h"
+#include "window_events.h"
 #include "engine/engine_types.h"
 #include "engine/runner/headless.h"
 #include "game_setup.h"
@@ -25,13 +26,7 @@ namespace veltra_desktop {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool haveDisplay() {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver && std::strcmp(driver, "dummy") == 0) return false;
-    const char* display = std::getenv("DISPLAY");
-    return display && *display;
-}
+using namespace windowtest;
 
 // Sets an environment variable for the test's length.
 class ScopedEnv {
@@ -52,32 +47,6 @@ private:
     const char* name_;
     std::string old_;
 };
-
-bool clickButton(const Frontend& frontend, const std::string& name) {
-    for (const UiTarget& target : frontend.interface().targets) {
-        const ve::Button* button = target.button.get();
-        if (!button || button->object().name() != name) continue;
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event{};
-            event.type = type;
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.x = static_cast<Sint32>(target.rect.x + target.rect.width / 2);
-            event.button.y = static_cast<Sint32>(target.rect.y + target.rect.height / 2);
-            SDL_PushEvent(&event);
-        }
-        return true;
-    }
-    return false;
-}
-
-void pushKey(SDL_Keycode key, bool down) {
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
-}
 
 // The captured sound (signed 16-bit stereo at 44.1 kHz) in blocks of 1024 frames: how many are
 // louder than a whisper.
@@ -122,11 +91,7 @@ TEST(WindowSoundTest, ASecondOfDrivingIsHeard) {
         if (frame == 5) clicked = clickButton(frontend, "StartButton");
         if (frame == 15) pushKey(SDLK_UP, true);
         if (frame == 75) pushKey(SDLK_UP, false);
-        if (frame == 80) {
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
-        }
+        if (frame == 80) pushQuit();
     };
     testing::internal::CaptureStdout();
     const int status = runDesktop(options, veltra_app::addGameCommands, window);
