@@ -53,7 +53,12 @@ World::~World() {
     routineIndex_.clear();
     owned_.clear();
     // Systems go last, newest first: a later system may use an earlier one.
-    for (auto it = extensionOrder_.rbegin(); it != extensionOrder_.rend(); ++it) extensions_.erase(*it);
+    // Each leaves the list before it goes, as a system that is being torn down cannot be asked for.
+    while (!extensions_.empty()) {
+        std::shared_ptr<void> last = std::move(extensions_.back().state);
+        extensions_.pop_back();
+        last.reset();
+    }
     resetAllEvents();
     g_current = previous_;
 }
