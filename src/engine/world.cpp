@@ -204,7 +204,7 @@ void World::runFixedUpdates() {
     const std::size_t n = updateList_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = updateList_[i];
-        if (c && c->started_) guarded(*c, [c] { c->fixedUpdate(); });
+        if (c && c->started_ && !c->idleFixedUpdate_) guarded(*c, [c] { c->fixedUpdate(); });
     }
 }
 
@@ -236,7 +236,7 @@ void World::runUpdates() {
     const std::size_t n = updateList_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = updateList_[i];
-        if (c && c->started_) guarded(*c, [c] { c->update(); });
+        if (c && c->started_ && !c->idleUpdate_) guarded(*c, [c] { c->update(); });
     }
     compactUpdateList();
 }

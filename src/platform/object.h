@@ -65,8 +65,6 @@ public:
 protected:
     virtual void awake() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void fixedUpdate() {}
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
@@ -80,6 +78,12 @@ private:
     friend class detail::World;
     friend class SceneObject;
 
+    // Every frame and every physics step, for the components whose type has something to do
+    // then. These two mark a component whose type left them alone, so the frame passes it over
+    // from then on; being private, no override can call them and be passed over by mistake.
+    virtual void update() { idleUpdate_ = true; }
+    virtual void fixedUpdate() { idleFixedUpdate_ = true; }
+
     SceneObject* object_ = nullptr;
     mutable const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
@@ -88,6 +92,8 @@ private:
     bool running_ = false;  // onEnable ran and onDisable has not
     bool destroyed_ = false;
     bool queuedForStart_ = false;
+    bool idleUpdate_ = false;
+    bool idleFixedUpdate_ = false;
     std::int32_t updateSlot_ = -1;
     std::vector<std::uint64_t> routines_;
 };
