@@ -148,6 +148,7 @@ private:
     void pointerDown(ve::Vec2 at);
     void pointerUp(ve::Vec2 at);
     void dragTo(ve::Vec2 at);
+    void pressButton(const ve::Ref<ve::Button>& pressed);
     void typeText(std::string typed);
     void eraseCharacter();
     void setPaused(bool paused);

@@ -79,6 +79,8 @@ void Frontend::pointerDown(Vec2 at) {
     heldField_ = hit ? hit->field : ve::Ref<ve::InputField>();
     dragged_ = hit ? hit->slider : ve::Ref<ve::Slider>();
     if (dragged_) {
+        // Its button takes the press as a button would, so the keys go on from the slider.
+        pressButton(held_);
         slid_.reset();
         dragTo(at);
     }
@@ -106,16 +108,21 @@ void Frontend::pointerUp(Vec2 at) {
     heldField_.reset();
     if (!hit) return;
     if (pressed && hit->button.get() == pressed.get()) {
-        if (recorder_) recorder_->press(*pressed.get());
-        world_.queueInput([pressed] {
-            if (ve::Button* button = pressed.get()) button->press();
-        });
+        pressButton(pressed);
     } else if (field && hit->field.get() == field.get()) {
         if (recorder_) recorder_->focus(*field.get());
         world_.queueInput([field] {
             if (ve::InputField* f = field.get()) f->focus();
         });
     }
+}
+
+void Frontend::pressButton(const ve::Ref<ve::Button>& pressed) {
+    if (!pressed) return;
+    if (recorder_) recorder_->press(*pressed.get());
+    world_.queueInput([pressed] {
+        if (ve::Button* button = pressed.get()) button->press();
+    });
 }
 
 // The track runs from the slider's minimum at its left edge to its maximum at its right edge.

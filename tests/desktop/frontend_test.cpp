@@ -15,6 +15,7 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/vehicle.h"
+#include "platform/focus.h"
 #include "platform/layout.h"
 #include "platform/widgets.h"
 #include "support/colours.h"
@@ -327,6 +328,7 @@ TEST_F(SliderTest, APressSetsTheValueFromThePointerAndADragMovesItUntilTheReleas
     EXPECT_TRUE(heard.empty()) << "nothing happens between frames";
     frame();
     EXPECT_EQ(heard, std::vector<float>{0.25f});
+    EXPECT_EQ(ve::focus::focused(), slider->getComponent<ve::Button>()) << "the keys go on from the slider";
     // However often the pointer moves in a frame, the slider takes its last value once.
     frontend.handleEvent(motion(550, 290));
     frontend.handleEvent(motion(575, 200));  // off the track's height, still held
