@@ -79,10 +79,10 @@ void Frontend::pointerDown(Vec2 at) {
     heldField_ = hit ? hit->field : ve::Ref<ve::InputField>();
     dragged_ = hit ? hit->slider : ve::Ref<ve::Slider>();
     if (dragged_) {
-        // Its button takes the press as a button would, so the keys go on from the slider.
-        pressButton(held_);
         slid_.reset();
         dragTo(at);
+        // Its button takes the press as a button would, so the keys go on from the slider.
+        if (dragged_) pressButton(held_);
     }
     // Pressing anywhere but the focused field ends its edit.
     ve::InputField* focused = focusedField(world_.roots());
