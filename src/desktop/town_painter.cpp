@@ -367,20 +367,6 @@ float hillLight(const std::vector<std::pair<Box, Rgba8>>& hills, Vec2 at) {
 
 // ---- Streets ----
 
-// A kerb along each edge of a walkway that meets a road.
-void paintKerbs(Pen& pen, const Box& walk, const std::vector<Box>& roads) {
-    if (!pen.visible(walk)) return;
-    const auto c = walk.corners();
-    for (int i = 0; i < 4; ++i) {
-        const Vec2 a = c[static_cast<std::size_t>(i)];
-        const Vec2 b = c[static_cast<std::size_t>((i + 1) % 4)];
-        const Vec2 outward = glm::normalize((a + b) * 0.5f - walk.center);
-        const Vec2 beyond = (a + b) * 0.5f + outward * 0.5f;
-        if (std::none_of(roads.begin(), roads.end(), [&](const Box& r) { return r.contains(beyond); })) continue;
-        pen.line(a + outward * 0.15f, b + outward * 0.15f, 0.3f, look::kKerb);
-    }
-}
-
 struct Span {
     float from;
     float to;
@@ -412,6 +398,88 @@ std::vector<Span> junctionsOn(const Box& road, const std::vector<Box>& roads, bo
     return spans;
 }
 
+// Where two roads meet, the pavement's corner between them is rounded off: the road fills it up
+// to an arc of this radius, and the kerbs that run up to the corner stop where the arc begins.
+constexpr float kCornerRadius = 3.0f;
+// A kerb lies on the road's side of the walkway's edge and reaches a little over it, so no seam of
+// road shows between the two where the edge falls between pixels.
+constexpr float kKerbWidth = 0.3f;
+constexpr float kKerbOverlap = 0.06f;
+constexpr float kKerbMiddle = (kKerbWidth - kKerbOverlap) * 0.5f;  // from the edge, outwards
+
+struct RoundedCorner {
+    Vec2 at;           // the pavement's corner
+    Vec2 alongRoad;    // the two ways its kerbs run from it, into the pavement's sides
+    Vec2 acrossRoad;
+};
+
+std::vector<RoundedCorner> roundedCorners(const std::vector<Box>& roads, const std::vector<Box>& walkable) {
+    auto walkableAt = [&](Vec2 p) {
+        return std::any_of(walkable.begin(), walkable.end(), [&](const Box& b) { return b.contains(p); });
+    };
+    std::vector<RoundedCorner> corners;
+    for (const Box& a : roads) {
+        if (a.halfDepth < a.halfWidth) continue;  // each crossing once: from its road along z
+        for (const Span& s : junctionsOn(a, roads, true)) {
+            for (float along : {s.from, s.to}) {
+                const float out = along == s.from ? -1.0f : 1.0f;
+                for (float across : {-a.halfWidth, a.halfWidth}) {
+                    const float sideOut = across < 0.0f ? -1.0f : 1.0f;
+                    const RoundedCorner corner{a.at(across, along), a.forward * out, a.right * sideOut};
+                    if (walkableAt(corner.at + (corner.alongRoad + corner.acrossRoad) * 1.0f)) corners.push_back(corner);
+                }
+            }
+        }
+    }
+    return corners;
+}
+
+// A kerb along each edge of a walkway that meets a road.
+void paintKerbs(Pen& pen, const Box& walk, const std::vector<Box>& roads, const std::vector<RoundedCorner>& rounded) {
+    if (!pen.visible(walk)) return;
+    auto roundedAt = [&](Vec2 p) {
+        return std::any_of(rounded.begin(), rounded.end(), [&](const RoundedCorner& r) { return glm::length(r.at - p) < 0.05f; });
+    };
+    const auto c = walk.corners();
+    for (int i = 0; i < 4; ++i) {
+        Vec2 a = c[static_cast<std::size_t>(i)];
+        Vec2 b = c[static_cast<std::size_t>((i + 1) % 4)];
+        const Vec2 outward = glm::normalize((a + b) * 0.5f - walk.center);
+        const Vec2 beyond = (a + b) * 0.5f + outward * 0.5f;
+        if (std::none_of(roads.begin(), roads.end(), [&](const Box& r) { return r.contains(beyond); })) continue;
+        const float length = glm::length(b - a);
+        const Vec2 way = (b - a) / length;
+        const float trimA = roundedAt(a) ? kCornerRadius : 0.0f;
+        const float trimB = roundedAt(b) ? kCornerRadius : 0.0f;
+        if (trimA + trimB >= length) continue;
+        a += way * trimA;
+        b -= way * trimB;
+        pen.line(a + outward * kKerbMiddle, b + outward * kKerbMiddle, kKerbWidth + kKerbOverlap, look::kKerb);
+    }
+}
+
+// The road fills each rounded corner up to an arc round a centre that stands kCornerRadius off
+// both kerbs, and the kerb follows the arc, on its road side as along the straight edges.
+void paintCorners(Pen& pen, const std::vector<RoundedCorner>& corners) {
+    constexpr int kSteps = 8;
+    for (const RoundedCorner& corner : corners) {
+        const Vec2 centre = corner.at + (corner.alongRoad + corner.acrossRoad) * kCornerRadius;
+        if (!pen.visible(centre, kCornerRadius * 1.5f)) continue;
+        auto arc = [&](int k, float radius) {
+            const float t = static_cast<float>(k) / static_cast<float>(kSteps) * kPi * 0.5f;
+            return centre - corner.alongRoad * (radius * std::cos(t)) - corner.acrossRoad * (radius * std::sin(t));
+        };
+        std::array<Vec2, kSteps + 2> fan{};
+        fan[0] = corner.at;
+        for (int k = 0; k <= kSteps; ++k) fan[static_cast<std::size_t>(k + 1)] = arc(k, kCornerRadius);
+        pen.fan(fan.data(), kSteps + 2, look::kAsphalt);
+        // The kerb as a band of pieces that share their ends, so no notch shows where two meet.
+        const float inner = kCornerRadius - kKerbOverlap;
+        const float outer = kCornerRadius + kKerbWidth;
+        for (int k = 0; k < kSteps; ++k) pen.polygon({arc(k, inner), arc(k, outer), arc(k + 1, outer), arc(k + 1, inner)}, look::kKerb);
+    }
+}
+
 void paintMarkings(Pen& pen, const Box& road, const std::vector<Box>& roads) {
     const bool alongDepth = road.halfDepth >= road.halfWidth;
     const float half = alongDepth ? road.halfDepth : road.halfWidth;
@@ -440,47 +508,6 @@ void paintMarkings(Pen& pen, const Box& road, const std::vector<Box>& roads) {
         start = std::max(start, s.to);
     }
     edgeRun(start, half);
-}
-
-// The pavement's corners round off where two roads meet, with the kerb following the curve.
-void paintCorners(Pen& pen, const std::vector<Box>& roads, const std::vector<Box>& walkable) {
-    constexpr float kRadius = 3.0f;
-    auto walkableAt = [&](Vec2 p) {
-        return std::any_of(walkable.begin(), walkable.end(), [&](const Box& b) { return b.contains(p); });
-    };
-    for (std::size_t i = 0; i < roads.size(); ++i) {
-        const Box& a = roads[i];
-        if (a.halfDepth < a.halfWidth) continue;  // each crossing once: from its road along z
-        const std::vector<Span> spans = junctionsOn(a, roads, true);
-        for (const Span& s : spans) {
-            for (float along : {s.from, s.to}) {
-                const float out = along == s.from ? -1.0f : 1.0f;
-                for (float across : {-a.halfWidth, a.halfWidth}) {
-                    const float sideOut = across < 0.0f ? -1.0f : 1.0f;
-                    const Vec2 corner = a.at(across, along);
-                    const Vec2 inward = a.right * sideOut + a.forward * out;
-                    if (!walkableAt(corner + inward * 1.0f)) continue;
-                    // The road fills the corner up to an arc round a centre that stands kRadius
-                    // off both kerbs; the kerb follows the arc.
-                    const Vec2 alongRoad = a.forward * out;
-                    const Vec2 acrossRoad = a.right * sideOut;
-                    const Vec2 centre = corner + (alongRoad + acrossRoad) * kRadius;
-                    constexpr int kSteps = 8;
-                    std::array<Vec2, kSteps + 2> fan{};
-                    fan[0] = corner;
-                    for (int k = 0; k <= kSteps; ++k) {
-                        const float t = static_cast<float>(k) / static_cast<float>(kSteps) * kPi * 0.5f;
-                        fan[static_cast<std::size_t>(k + 1)] =
-                            centre - alongRoad * (kRadius * std::cos(t)) - acrossRoad * (kRadius * std::sin(t));
-                    }
-                    pen.fan(fan.data(), kSteps + 2, look::kAsphalt);
-                    for (int k = 1; k <= kSteps; ++k) {
-                        pen.line(fan[static_cast<std::size_t>(k)], fan[static_cast<std::size_t>(k + 1)], 0.3f, look::kKerb);
-                    }
-                }
-            }
-        }
-    }
 }
 
 void paintCrossing(Pen& pen, const Box& crossing, const std::vector<Box>& roads) {
@@ -879,11 +906,11 @@ void TownPainter::paint(const std::vector<ve::SceneObject*>& roots, const Camera
         pen.box(s, look::kSquare);
         pen.box(s.grown(-4.0f), look::kLawn);
     }
-    for (const Box& p : town.pavements) paintKerbs(pen, p, town.roads);
-    for (const Box& s : town.squares) paintKerbs(pen, s, town.roads);
     std::vector<Box> walkable = town.pavements;
     walkable.insert(walkable.end(), town.squares.begin(), town.squares.end());
-    paintCorners(pen, town.roads, walkable);
+    const std::vector<RoundedCorner> corners = roundedCorners(town.roads, walkable);
+    for (const Box& w : walkable) paintKerbs(pen, w, town.roads, corners);
+    paintCorners(pen, corners);
     for (const Box& r : town.roads) paintMarkings(pen, r, town.roads);
     for (const Box& c : town.crossings) paintCrossing(pen, c, town.roads);
     // Halt bays: a yellow box on the road where the bus pulls in; the bus stand's in green.
