@@ -11,6 +11,7 @@
 
 #include "desktop/keys.h"
 #include "engine/audio/audio_board.h"
+#include "platform/navigation.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/vehicle.h"
@@ -136,6 +137,40 @@ TEST_F(FrontendTest, MapFollowsTheVehicleAndDrawsWhatItShows) {
     EXPECT_FALSE(near(pixelAt(picture, {15, 0, 40}), palette::kGround)) << "the building's roof";
     EXPECT_FALSE(near(pixelAt(picture, {22, 0, 46}), palette::kGround)) << "the passenger";
     EXPECT_TRUE(near(pixelAt(picture, {45, 0, 40}), palette::kGround));
+}
+
+// Where two roads meet, the pavement's corner is rounded off: the road fills it up to an arc with
+// the kerb along it, and the straight kerbs stop where the arc begins rather than run on into the
+// road beside it.
+TEST_F(FrontendTest, ARoundedCornersKerbFollowsItsCurveAndNoStraightKerbRunsPastIt) {
+    ASSERT_NE(target.renderer(), nullptr) << SDL_GetError();
+    ve::SceneObject* bus = block("Vehicle", {-3, 0, -3}, {2, 1, 4});
+    bus->addComponent<ve::Rigidbody>();
+    bus->addComponent<ve::VehicleController>();
+    place("Road", {0, 0, 0})->setLocalScale({12, 0.1f, 100});
+    place("Road", {0, 0, 0})->setLocalScale({100, 0.1f, 12});
+    // The pavement round the block north-east of the junction, its corner at (6, 6).
+    for (const auto& [at, size] : {std::pair{Vec3(20, 0, 8), Vec3(28, 0.1f, 4)}, {Vec3(8, 0, 22), Vec3(4, 0.1f, 24)}}) {
+        ve::SceneObject* pavement = place("Pavement", at);
+        pavement->setLocalScale(size);
+        pavement->addComponent<ve::NavMeshSurface>();
+    }
+
+    const ve::Texture picture = frame();
+    EXPECT_TRUE(near(pixelAt(picture, {5.88f, 0, 14}), look::kKerb)) << "the straight kerb";
+    EXPECT_TRUE(near(pixelAt(picture, {20, 0, 5.88f}), look::kKerb));
+    EXPECT_TRUE(near(pixelAt(picture, {6.79f, 0, 6.79f}), look::kKerb)) << "the kerb round the corner";
+    EXPECT_TRUE(near(pixelAt(picture, {6.3f, 0, 6.3f}), look::kAsphalt)) << "the road inside the curve";
+    EXPECT_TRUE(near(pixelAt(picture, {8, 0, 14}), look::kPavement));
+    for (const Vec3 spur : {Vec3(5.88f, 0, 6.8f), Vec3(6.8f, 0, 5.88f)}) {
+        const ve::Vec2 s = frontend.camera().toScreen(spur);
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                EXPECT_TRUE(near(picture.at(static_cast<int>(s.x) + dx, static_cast<int>(s.y) + dy), look::kAsphalt))
+                    << "no straight kerb beside the curve, at " << spur.x << ", " << spur.z;
+            }
+        }
+    }
 }
 
 TEST_F(FrontendTest, ABusIsPaintedWithItsMaterialsAndLiveriesUnderItsWindscreen) {
