@@ -351,11 +351,36 @@ Crowd* NavigationWorld::placeDiscs() {
     std::vector<std::vector<ObstacleDisc>> discs;
     discs.reserve(obstacles_.size());
     std::size_t discCount = 0;
-    for (const auto& o : obstacles_) discCount += discs.emplace_back(discsOf(*o)).size();
+    for (std::size_t k = 0; k < obstacles_.size(); ++k) {
+        NavMeshObstacle& o = *obstacles_[k];
+        if (mindedInCrowd(k)) {
+            discCount += discs.emplace_back(discsOf(o)).size();
+        } else {
+            leaveCrowd(o);
+            discs.emplace_back();
+        }
+    }
     Crowd* crowd = this->crowd(discCount);
     if (!crowd) return nullptr;
     for (std::size_t i = 0; i < obstacles_.size(); ++i) placeDiscs(*obstacles_[i], discs[i]);
     return crowd;
+}
+
+// Whether some walker that steps in the crowd now could have a disc of the obstacle among the
+// others it minds: one within its query range of the disc's centre, which lies inside the box. A
+// disc nobody could mind leaves the crowd, which then has less to sort and step.
+bool NavigationWorld::mindedInCrowd(std::size_t obstacle) const {
+    const auto& box = boxes_[obstacle];
+    if (!box) return false;
+    // Past the box's half diagonal, with room for a walker the crowd keeps a hair off its object.
+    const float extent = glm::length(box->halfX) + glm::length(box->halfZ) + 1.0f;
+    for (std::size_t i = 0; i < agents_.size(); ++i) {
+        const NavMeshAgent& agent = *agents_[i];
+        if (agent.due_ && !agent.alone_ && withinXZ(positions_[i], box->floor, Crowd::queryRange(agent.radius_) + extent)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Where the player is: the obstacles that carry the audio listener, as the vehicle the player
