@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string_view>
 
 #include "desktop/brush.h"
@@ -480,17 +481,22 @@ void paintCorners(Pen& pen, const std::vector<RoundedCorner>& corners) {
     }
 }
 
-void paintMarkings(Pen& pen, const Box& road, const std::vector<Box>& roads) {
+void paintMarkings(Pen& pen, const Box& road, const std::vector<Box>& roads, const std::vector<Box>& crossings) {
     const bool alongDepth = road.halfDepth >= road.halfWidth;
     const float half = alongDepth ? road.halfDepth : road.halfWidth;
     const float width = alongDepth ? road.halfWidth : road.halfDepth;
     auto at = [&](float along, float across) { return alongDepth ? road.at(across, along) : road.at(along, -across); };
-    const std::vector<Span> spans = junctionsOn(road, roads, alongDepth);
+    std::vector<Span> spans = junctionsOn(road, roads, alongDepth);
+    const std::vector<Span> zebras = junctionsOn(road, crossings, alongDepth);
+    spans.insert(spans.end(), zebras.begin(), zebras.end());
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
     constexpr float kDash = 3.0f;
     constexpr float kGap = 3.0f;
     constexpr float kLine = 0.18f;
     const float edge = width - 0.7f;
-    // Edge lines and the dashed centre line, broken where another road crosses.
+    // Edge lines and the dashed centre line, broken where another road or a zebra crosses, with a
+    // give-way line across the lane coming up to it: traffic keeps to the right, and `across`
+    // runs to the right of a driver heading up the road.
     float start = -half;
     auto edgeRun = [&](float from, float to) {
         if (to - from < 0.5f) return;
@@ -502,28 +508,49 @@ void paintMarkings(Pen& pen, const Box& road, const std::vector<Box>& roads) {
     };
     for (const Span& s : spans) {
         edgeRun(start, s.from);
-        // Give-way lines across the lane that comes into the junction, on either side.
-        if (s.from > -half + 2.0f) pen.line(at(s.from - 1.2f, 0.0f), at(s.from - 1.2f, -edge), 0.4f, look::kMarking);
-        if (s.to < half - 2.0f) pen.line(at(s.to + 1.2f, 0.0f), at(s.to + 1.2f, edge), 0.4f, look::kMarking);
+        if (s.from > -half + 2.0f) pen.line(at(s.from - 1.2f, 0.0f), at(s.from - 1.2f, edge), 0.4f, look::kMarking);
+        if (s.to < half - 2.0f) pen.line(at(s.to + 1.2f, 0.0f), at(s.to + 1.2f, -edge), 0.4f, look::kMarking);
         start = std::max(start, s.to);
     }
     edgeRun(start, half);
 }
 
+// The part of a road that a box's long axis lies over, along that axis from the box's centre.
+std::optional<Span> overRoad(const Box& box, Vec2 axis, const std::vector<Box>& roads) {
+    for (const Box& road : roads) {
+        if (!road.contains(box.center)) continue;
+        float lo = INFINITY;
+        float hi = -INFINITY;
+        for (const Vec2& c : road.corners()) {
+            lo = std::min(lo, glm::dot(c - box.center, axis));
+            hi = std::max(hi, glm::dot(c - box.center, axis));
+        }
+        return Span{lo, hi};
+    }
+    return std::nullopt;
+}
+
 void paintCrossing(Pen& pen, const Box& crossing, const std::vector<Box>& roads) {
-    // The stripes run with the traffic and stand side by side across the road; only the part of
-    // the crossing over the road gets them.
+    // The stripes run with the traffic and stand side by side across the road, as many as fit
+    // between the kerbs with room to spare, and centred between them.
+    constexpr float kStripe = 0.55f;
+    constexpr float kPitch = 1.1f;
+    constexpr float kClear = kKerbWidth + 0.25f;  // from the road's edge to the first stripe
     const bool alongDepth = crossing.halfDepth >= crossing.halfWidth;
     const float half = alongDepth ? crossing.halfDepth : crossing.halfWidth;
     const float thick = alongDepth ? crossing.halfWidth : crossing.halfDepth;
     auto at = [&](float along, float across) {
         return alongDepth ? crossing.at(across, along) : crossing.at(along, across);
     };
-    for (float d = -half + 0.4f; d < half; d += 1.1f) {
-        const Vec2 mid = at(d + 0.3f, 0.0f);
-        const bool onRoad = std::any_of(roads.begin(), roads.end(), [&](const Box& r) { return r.contains(mid); });
-        if (!onRoad) continue;
-        pen.line(at(d + 0.3f, -thick + 0.2f), at(d + 0.3f, thick - 0.2f), 0.55f, look::kMarking);
+    const std::optional<Span> road = overRoad(crossing, alongDepth ? crossing.forward : crossing.right, roads);
+    if (!road) return;
+    const float lo = std::max(road->from, -half) + kClear;
+    const float hi = std::min(road->to, half) - kClear;
+    const int stripes = static_cast<int>(std::floor((hi - lo + kPitch - kStripe) / kPitch));
+    const float first = (lo + hi) * 0.5f - static_cast<float>(stripes - 1) * kPitch * 0.5f;
+    for (int k = 0; k < stripes; ++k) {
+        const float d = first + static_cast<float>(k) * kPitch;
+        pen.line(at(d, -thick + 0.2f), at(d, thick - 0.2f), kStripe, look::kMarking);
     }
 }
 
@@ -911,7 +938,7 @@ void TownPainter::paint(const std::vector<ve::SceneObject*>& roots, const Camera
     const std::vector<RoundedCorner> corners = roundedCorners(town.roads, walkable);
     for (const Box& w : walkable) paintKerbs(pen, w, town.roads, corners);
     paintCorners(pen, corners);
-    for (const Box& r : town.roads) paintMarkings(pen, r, town.roads);
+    for (const Box& r : town.roads) paintMarkings(pen, r, town.roads, town.crossings);
     for (const Box& c : town.crossings) paintCrossing(pen, c, town.roads);
     // Halt bays: a yellow box on the road where the bus pulls in; the bus stand's in green.
     for (const Box& h : town.halts) {

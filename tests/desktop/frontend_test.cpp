@@ -173,6 +173,35 @@ TEST_F(FrontendTest, ARoundedCornersKerbFollowsItsCurveAndNoStraightKerbRunsPast
     }
 }
 
+// A zebra over a road stands clear of the kerbs on both sides, and the traffic coming up to it on
+// either side (keeping to the right) has a give-way line across its lane, not across the other.
+TEST_F(FrontendTest, AZebraStandsClearOfTheKerbsWithAGiveWayLineOnEachLaneComingUpToIt) {
+    ASSERT_NE(target.renderer(), nullptr) << SDL_GetError();
+    ve::SceneObject* bus = block("Vehicle", {0, 0, -6}, {2, 1, 4});
+    bus->addComponent<ve::Rigidbody>();
+    bus->addComponent<ve::VehicleController>();
+    place("Road", {0, 0, 0})->setLocalScale({12, 0.1f, 100});
+    for (const float side : {-8.0f, 8.0f}) {
+        ve::SceneObject* pavement = place("Pavement", {side, 0, 0});
+        pavement->setLocalScale({4, 0.1f, 100});
+        pavement->addComponent<ve::NavMeshSurface>();
+    }
+    ve::SceneObject* zebra = place("Crossing", {0, 0, 8});
+    zebra->setLocalScale({14, 0.1f, 3});
+    zebra->addComponent<ve::NavMeshSurface>();
+
+    const ve::Texture picture = frame();
+    EXPECT_TRUE(near(pixelAt(picture, {0.55f, 0, 8}), look::kMarking)) << "a stripe";
+    for (const float side : {-5.85f, 5.85f}) {
+        EXPECT_TRUE(near(pixelAt(picture, {side, 0, 8}), look::kKerb)) << "the kerb at " << side << " shows past the stripes";
+    }
+    // Northbound traffic keeps to the east half, southbound to the west; the zebra spans z 6.5 to 9.5.
+    EXPECT_TRUE(near(pixelAt(picture, {2.5f, 0, 5.3f}), look::kMarking)) << "give way, coming north";
+    EXPECT_TRUE(near(pixelAt(picture, {-2.5f, 0, 5.3f}), look::kAsphalt)) << "the lane leaving it";
+    EXPECT_TRUE(near(pixelAt(picture, {-2.5f, 0, 10.7f}), look::kMarking)) << "give way, coming south";
+    EXPECT_TRUE(near(pixelAt(picture, {2.5f, 0, 10.7f}), look::kAsphalt));
+}
+
 TEST_F(FrontendTest, ABusIsPaintedWithItsMaterialsAndLiveriesUnderItsWindscreen) {
     ve::SceneObject* bus = block("Vehicle", {0, 0, 0}, {4, 1, 8});
     bus->addComponent<ve::Rigidbody>();
