@@ -4,11 +4,12 @@
 #include <array>
 #include <cmath>
 #include <numbers>
-#include <optional>
 #include <string_view>
 
 #include "desktop/brush.h"
 #include "desktop/follow_camera.h"
+#include "desktop/town_pen.h"
+#include "desktop/town_streets.h"
 #include "platform/navigation.h"
 #include "platform/object_tags.h"
 #include "platform/physics.h"
@@ -22,6 +23,8 @@ namespace {
 using ve::Rgba8;
 using ve::Vec2;
 using ve::Vec3;
+using town::Box;
+using town::Pen;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
@@ -78,43 +81,6 @@ float yawOf(ve::Quat rotation) {
     return std::atan2(-right.z, right.x);
 }
 
-// A rectangle in the plane: its centre, its own axes and half sizes.
-struct Box {
-    Vec2 center{0.0f};
-    Vec2 right{1.0f, 0.0f};
-    Vec2 forward{0.0f, 1.0f};
-    float halfWidth = 0.5f;
-    float halfDepth = 0.5f;
-
-    static Box of(Vec2 center, float yaw, float width, float depth) {
-        return {center, {std::cos(yaw), -std::sin(yaw)}, {std::sin(yaw), std::cos(yaw)}, width * 0.5f, depth * 0.5f};
-    }
-    Vec2 at(float across, float along) const { return center + right * across + forward * along; }
-    // Rear-left, rear-right, front-right, front-left.
-    std::array<Vec2, 4> corners() const {
-        return {at(-halfWidth, -halfDepth), at(halfWidth, -halfDepth), at(halfWidth, halfDepth), at(-halfWidth, halfDepth)};
-    }
-    Box grown(float by) const {
-        Box b = *this;
-        b.halfWidth += by;
-        b.halfDepth += by;
-        return b;
-    }
-    bool contains(Vec2 p) const {
-        const Vec2 d = p - center;
-        return std::abs(glm::dot(d, right)) <= halfWidth && std::abs(glm::dot(d, forward)) <= halfDepth;
-    }
-    float radius() const { return std::sqrt(halfWidth * halfWidth + halfDepth * halfDepth); }
-    // The part of the box from fractions (x0, y0) to (x1, y1) of it, y running from the front down.
-    Box part(float x0, float y0, float x1, float y1) const {
-        Box b = *this;
-        b.center = at(((x0 + x1) * 0.5f - 0.5f) * 2.0f * halfWidth, (0.5f - (y0 + y1) * 0.5f) * 2.0f * halfDepth);
-        b.halfWidth = halfWidth * (x1 - x0);
-        b.halfDepth = halfDepth * (y1 - y0);
-        return b;
-    }
-};
-
 Box flatBox(const ve::SceneObject& object) {
     const Vec3 scale = glm::abs(object.localScale());
     return Box::of(onPlane(object.position()), yawOf(object.rotation()), scale.x, scale.z);
@@ -156,10 +122,7 @@ struct Art {
 };
 
 struct Town {
-    std::vector<Box> roads;
-    std::vector<Box> pavements;
-    std::vector<Box> squares;
-    std::vector<Box> crossings;
+    town::Streets streets;
     std::vector<std::pair<const ve::SceneObject*, Box>> buildings;
     std::vector<Box> walls;
     std::vector<std::pair<Box, Rgba8>> waters, quays, fields, hedges, hills;
@@ -185,7 +148,7 @@ void collect(const ve::SceneObject& object, Town& town) {
     if (!object.activeSelf()) return;
     const std::string& tag = object.tag();
     const auto* look = object.getComponent<ve::Look>();
-    if (tag == "Road") town.roads.push_back(flatBox(object));
+    if (tag == "Road") town.streets.roads.push_back(flatBox(object));
     else if (tag == "Water") town.waters.emplace_back(flatBox(object), firstColour(object, {62, 128, 178, 255}));
     else if (tag == "Quay") town.quays.emplace_back(flatBox(object), firstColour(object, {170, 160, 140, 255}));
     else if (tag == "Field") town.fields.emplace_back(flatBox(object), firstColour(object, {150, 180, 90, 255}));
@@ -199,9 +162,9 @@ void collect(const ve::SceneObject& object, Town& town) {
         town.decorations.push_back(&object);
     }
     if (object.getComponent<ve::NavMeshSurface>()) {
-        if (tag == "Crossing") town.crossings.push_back(flatBox(object));
-        else if (tag == "Square") town.squares.push_back(flatBox(object));
-        else town.pavements.push_back(flatBox(object));
+        if (tag == "Crossing") town.streets.crossings.push_back(flatBox(object));
+        else if (tag == "Square") town.streets.squares.push_back(flatBox(object));
+        else town.streets.pavements.push_back(flatBox(object));
     }
     const ve::Collider* solid = solidCollider(object, false);
     if (tag == "Halt" || tag == "Stand") {
@@ -228,72 +191,6 @@ void collect(const ve::SceneObject& object, Town& town) {
     }
     for (const ve::SceneObject* child : object.children()) collect(*child, town);
 }
-
-// ---- Drawing in world units through the camera ----
-
-class Pen {
-public:
-    Pen(Brush& brush, const Camera& camera) : brush_(brush), camera_(camera), reach_(camera.reach()) {}
-
-    Vec2 screen(Vec2 p) const { return camera_.toScreen(p); }
-    float pixels(float units) const { return units * camera_.pixelsPerUnit(); }
-    bool visible(Vec2 center, float radius) const {
-        const Vec2 d = center - camera_.center();
-        const float r = reach_ + radius;
-        return d.x * d.x + d.y * d.y <= r * r;
-    }
-    bool visible(const Box& box) const { return visible(box.center, box.radius()); }
-
-    void box(const Box& b, Rgba8 colour) {
-        if (!visible(b)) return;
-        const auto c = b.corners();
-        brush_.quad(screen(c[0]), screen(c[1]), screen(c[2]), screen(c[3]), colour);
-    }
-    void polygon(std::initializer_list<Vec2> points, Rgba8 colour) {
-        std::array<Vec2, 8> s{};
-        int n = 0;
-        for (const Vec2& p : points) s[static_cast<std::size_t>(n++)] = screen(p);
-        brush_.convex(s.data(), n, colour);
-    }
-    // A shape every point of which is seen from the first one.
-    void fan(const Vec2* points, int count, Rgba8 colour) {
-        if (count < 3 || !visible(points[0], glm::length(points[count / 2] - points[0]) + 1.0f)) return;
-        std::array<Vec2, 16> s{};
-        count = std::min(count, 16);
-        for (int i = 0; i < count; ++i) s[static_cast<std::size_t>(i)] = screen(points[i]);
-        brush_.fan(s.data(), count, colour);
-    }
-    void disc(Vec2 center, float radius, Rgba8 colour) {
-        if (!visible(center, radius)) return;
-        brush_.disc(screen(center), std::max(pixels(radius), 0.8f), colour);
-    }
-    void ellipse(Vec2 center, Vec2 across, float halfAcross, Vec2 along, float halfAlong, Rgba8 colour) {
-        if (!visible(center, std::max(halfAcross, halfAlong))) return;
-        // Screen axes: the camera turns and flips z, so take the axes through it.
-        const Vec2 o = screen(center);
-        const Vec2 a = screen(center + across) - o;
-        const Vec2 f = screen(center + along) - o;
-        const float scale = camera_.pixelsPerUnit();
-        brush_.ellipse(o, a / scale, std::max(halfAcross * scale, 0.6f), f / scale, std::max(halfAlong * scale, 0.6f),
-                       colour);
-    }
-    void line(Vec2 from, Vec2 to, float width, Rgba8 colour) {
-        if (!visible((from + to) * 0.5f, glm::length(to - from) * 0.5f + width)) return;
-        brush_.line(screen(from), screen(to), pixels(width), colour);
-    }
-    void picture(SDL_Texture* texture, const Box& b, Rgba8 tint) {
-        if (!texture || !visible(b)) return;
-        const auto c = b.corners();
-        const Vec2 corners[4] = {screen(c[0]), screen(c[1]), screen(c[2]), screen(c[3])};
-        brush_.picture(texture, corners, tint);
-    }
-    Brush& brush() { return brush_; }
-
-private:
-    Brush& brush_;
-    const Camera& camera_;
-    float reach_;
-};
 
 // ---- Ground: the theme's own surfaces ----
 
@@ -364,194 +261,6 @@ float hillLight(const std::vector<std::pair<Box, Rgba8>>& hills, Vec2 at) {
         light += bright ? strength : -strength;
     }
     return std::clamp(light, 0.7f, 1.3f);
-}
-
-// ---- Streets ----
-
-struct Span {
-    float from;
-    float to;
-};
-
-// Where other roads cross this one, along its length (from its centre).
-std::vector<Span> junctionsOn(const Box& road, const std::vector<Box>& roads, bool alongDepth) {
-    const Vec2 axis = alongDepth ? road.forward : road.right;
-    const Vec2 side = alongDepth ? road.right : road.forward;
-    const float halfWidth = alongDepth ? road.halfWidth : road.halfDepth;
-    std::vector<Span> spans;
-    for (const Box& other : roads) {
-        if (&other == &road) continue;
-        float lo = INFINITY;
-        float hi = -INFINITY;
-        float sideLo = INFINITY;
-        float sideHi = -INFINITY;
-        for (const Vec2& c : other.corners()) {
-            lo = std::min(lo, glm::dot(c - road.center, axis));
-            hi = std::max(hi, glm::dot(c - road.center, axis));
-            sideLo = std::min(sideLo, glm::dot(c - road.center, side));
-            sideHi = std::max(sideHi, glm::dot(c - road.center, side));
-        }
-        // It must cross the whole width of this road, not run alongside it.
-        if (sideLo > -halfWidth + 0.1f || sideHi < halfWidth - 0.1f) continue;
-        spans.push_back({lo, hi});
-    }
-    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
-    return spans;
-}
-
-// Where two roads meet, the pavement's corner between them is rounded off: the road fills it up
-// to an arc of this radius, and the kerbs that run up to the corner stop where the arc begins.
-constexpr float kCornerRadius = 3.0f;
-// A kerb lies on the road's side of the walkway's edge and reaches a little over it, so no seam of
-// road shows between the two where the edge falls between pixels.
-constexpr float kKerbWidth = 0.3f;
-constexpr float kKerbOverlap = 0.06f;
-constexpr float kKerbMiddle = (kKerbWidth - kKerbOverlap) * 0.5f;  // from the edge, outwards
-
-struct RoundedCorner {
-    Vec2 at;           // the pavement's corner
-    Vec2 alongRoad;    // the two ways its kerbs run from it, into the pavement's sides
-    Vec2 acrossRoad;
-};
-
-std::vector<RoundedCorner> roundedCorners(const std::vector<Box>& roads, const std::vector<Box>& walkable) {
-    auto walkableAt = [&](Vec2 p) {
-        return std::any_of(walkable.begin(), walkable.end(), [&](const Box& b) { return b.contains(p); });
-    };
-    std::vector<RoundedCorner> corners;
-    for (const Box& a : roads) {
-        if (a.halfDepth < a.halfWidth) continue;  // each crossing once: from its road along z
-        for (const Span& s : junctionsOn(a, roads, true)) {
-            for (float along : {s.from, s.to}) {
-                const float out = along == s.from ? -1.0f : 1.0f;
-                for (float across : {-a.halfWidth, a.halfWidth}) {
-                    const float sideOut = across < 0.0f ? -1.0f : 1.0f;
-                    const RoundedCorner corner{a.at(across, along), a.forward * out, a.right * sideOut};
-                    if (walkableAt(corner.at + (corner.alongRoad + corner.acrossRoad) * 1.0f)) corners.push_back(corner);
-                }
-            }
-        }
-    }
-    return corners;
-}
-
-// A kerb along each edge of a walkway that meets a road.
-void paintKerbs(Pen& pen, const Box& walk, const std::vector<Box>& roads, const std::vector<RoundedCorner>& rounded) {
-    if (!pen.visible(walk)) return;
-    auto roundedAt = [&](Vec2 p) {
-        return std::any_of(rounded.begin(), rounded.end(), [&](const RoundedCorner& r) { return glm::length(r.at - p) < 0.05f; });
-    };
-    const auto c = walk.corners();
-    for (int i = 0; i < 4; ++i) {
-        Vec2 a = c[static_cast<std::size_t>(i)];
-        Vec2 b = c[static_cast<std::size_t>((i + 1) % 4)];
-        const Vec2 outward = glm::normalize((a + b) * 0.5f - walk.center);
-        const Vec2 beyond = (a + b) * 0.5f + outward * 0.5f;
-        if (std::none_of(roads.begin(), roads.end(), [&](const Box& r) { return r.contains(beyond); })) continue;
-        const float length = glm::length(b - a);
-        const Vec2 way = (b - a) / length;
-        const float trimA = roundedAt(a) ? kCornerRadius : 0.0f;
-        const float trimB = roundedAt(b) ? kCornerRadius : 0.0f;
-        if (trimA + trimB >= length) continue;
-        a += way * trimA;
-        b -= way * trimB;
-        pen.line(a + outward * kKerbMiddle, b + outward * kKerbMiddle, kKerbWidth + kKerbOverlap, look::kKerb);
-    }
-}
-
-// The road fills each rounded corner up to an arc round a centre that stands kCornerRadius off
-// both kerbs, and the kerb follows the arc, on its road side as along the straight edges.
-void paintCorners(Pen& pen, const std::vector<RoundedCorner>& corners) {
-    constexpr int kSteps = 8;
-    for (const RoundedCorner& corner : corners) {
-        const Vec2 centre = corner.at + (corner.alongRoad + corner.acrossRoad) * kCornerRadius;
-        if (!pen.visible(centre, kCornerRadius * 1.5f)) continue;
-        auto arc = [&](int k, float radius) {
-            const float t = static_cast<float>(k) / static_cast<float>(kSteps) * kPi * 0.5f;
-            return centre - corner.alongRoad * (radius * std::cos(t)) - corner.acrossRoad * (radius * std::sin(t));
-        };
-        std::array<Vec2, kSteps + 2> fan{};
-        fan[0] = corner.at;
-        for (int k = 0; k <= kSteps; ++k) fan[static_cast<std::size_t>(k + 1)] = arc(k, kCornerRadius);
-        pen.fan(fan.data(), kSteps + 2, look::kAsphalt);
-        // The kerb as a band of pieces that share their ends, so no notch shows where two meet.
-        const float inner = kCornerRadius - kKerbOverlap;
-        const float outer = kCornerRadius + kKerbWidth;
-        for (int k = 0; k < kSteps; ++k) pen.polygon({arc(k, inner), arc(k, outer), arc(k + 1, outer), arc(k + 1, inner)}, look::kKerb);
-    }
-}
-
-void paintMarkings(Pen& pen, const Box& road, const std::vector<Box>& roads, const std::vector<Box>& crossings) {
-    const bool alongDepth = road.halfDepth >= road.halfWidth;
-    const float half = alongDepth ? road.halfDepth : road.halfWidth;
-    const float width = alongDepth ? road.halfWidth : road.halfDepth;
-    auto at = [&](float along, float across) { return alongDepth ? road.at(across, along) : road.at(along, -across); };
-    std::vector<Span> spans = junctionsOn(road, roads, alongDepth);
-    const std::vector<Span> zebras = junctionsOn(road, crossings, alongDepth);
-    spans.insert(spans.end(), zebras.begin(), zebras.end());
-    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
-    constexpr float kDash = 3.0f;
-    constexpr float kGap = 3.0f;
-    constexpr float kLine = 0.18f;
-    const float edge = width - 0.7f;
-    // Edge lines and the dashed centre line, broken where another road or a zebra crosses, with a
-    // give-way line across the lane coming up to it: traffic keeps to the right, and `across`
-    // runs to the right of a driver heading up the road.
-    float start = -half;
-    auto edgeRun = [&](float from, float to) {
-        if (to - from < 0.5f) return;
-        pen.line(at(from, edge), at(to, edge), kLine, look::kMarking);
-        pen.line(at(from, -edge), at(to, -edge), kLine, look::kMarking);
-        for (float d = from + 1.5f; d + kDash < to - 1.0f; d += kDash + kGap) {
-            pen.line(at(d, 0.0f), at(d + kDash, 0.0f), kLine * 1.1f, look::kMarking);
-        }
-    };
-    for (const Span& s : spans) {
-        edgeRun(start, s.from);
-        if (s.from > -half + 2.0f) pen.line(at(s.from - 1.2f, 0.0f), at(s.from - 1.2f, edge), 0.4f, look::kMarking);
-        if (s.to < half - 2.0f) pen.line(at(s.to + 1.2f, 0.0f), at(s.to + 1.2f, -edge), 0.4f, look::kMarking);
-        start = std::max(start, s.to);
-    }
-    edgeRun(start, half);
-}
-
-// The part of a road that a box's long axis lies over, along that axis from the box's centre.
-std::optional<Span> overRoad(const Box& box, Vec2 axis, const std::vector<Box>& roads) {
-    for (const Box& road : roads) {
-        if (!road.contains(box.center)) continue;
-        float lo = INFINITY;
-        float hi = -INFINITY;
-        for (const Vec2& c : road.corners()) {
-            lo = std::min(lo, glm::dot(c - box.center, axis));
-            hi = std::max(hi, glm::dot(c - box.center, axis));
-        }
-        return Span{lo, hi};
-    }
-    return std::nullopt;
-}
-
-void paintCrossing(Pen& pen, const Box& crossing, const std::vector<Box>& roads) {
-    // The stripes run with the traffic and stand side by side across the road, as many as fit
-    // between the kerbs with room to spare, and centred between them.
-    constexpr float kStripe = 0.55f;
-    constexpr float kPitch = 1.1f;
-    constexpr float kClear = kKerbWidth + 0.25f;  // from the road's edge to the first stripe
-    const bool alongDepth = crossing.halfDepth >= crossing.halfWidth;
-    const float half = alongDepth ? crossing.halfDepth : crossing.halfWidth;
-    const float thick = alongDepth ? crossing.halfWidth : crossing.halfDepth;
-    auto at = [&](float along, float across) {
-        return alongDepth ? crossing.at(across, along) : crossing.at(along, across);
-    };
-    const std::optional<Span> road = overRoad(crossing, alongDepth ? crossing.forward : crossing.right, roads);
-    if (!road) return;
-    const float lo = std::max(road->from, -half) + kClear;
-    const float hi = std::min(road->to, half) - kClear;
-    const int stripes = static_cast<int>(std::floor((hi - lo + kPitch - kStripe) / kPitch));
-    const float first = (lo + hi) * 0.5f - static_cast<float>(stripes - 1) * kPitch * 0.5f;
-    for (int k = 0; k < stripes; ++k) {
-        const float d = first + static_cast<float>(k) * kPitch;
-        pen.line(at(d, -thick + 0.2f), at(d, thick - 0.2f), kStripe, look::kMarking);
-    }
 }
 
 // ---- Buildings ----
@@ -927,19 +636,7 @@ void TownPainter::paint(const std::vector<ve::SceneObject*>& roots, const Camera
     for (const auto& [box, colour] : town.quays) paintQuay(pen, box, colour);
     for (const auto& [box, colour] : town.hedges) paintHedge(pen, box, shade(colour, hillLight(town.hills, box.center)));
 
-    for (const Box& r : town.roads) pen.box(r, look::kAsphalt);
-    for (const Box& p : town.pavements) pen.box(p, look::kPavement);
-    for (const Box& s : town.squares) {
-        pen.box(s, look::kSquare);
-        pen.box(s.grown(-4.0f), look::kLawn);
-    }
-    std::vector<Box> walkable = town.pavements;
-    walkable.insert(walkable.end(), town.squares.begin(), town.squares.end());
-    const std::vector<RoundedCorner> corners = roundedCorners(town.roads, walkable);
-    for (const Box& w : walkable) paintKerbs(pen, w, town.roads, corners);
-    paintCorners(pen, corners);
-    for (const Box& r : town.roads) paintMarkings(pen, r, town.roads, town.crossings);
-    for (const Box& c : town.crossings) paintCrossing(pen, c, town.roads);
+    paintStreets(pen, town.streets);
     // Halt bays: a yellow box on the road where the bus pulls in; the bus stand's in green.
     for (const Box& h : town.halts) {
         const Box bay = h.grown(-0.3f);

@@ -193,7 +193,7 @@ TEST_F(FrontendTest, AZebraStandsClearOfTheKerbsWithAGiveWayLineOnEachLaneComing
     const ve::Texture picture = frame();
     EXPECT_TRUE(near(pixelAt(picture, {0.55f, 0, 8}), look::kMarking)) << "a stripe";
     for (const float side : {-5.85f, 5.85f}) {
-        EXPECT_TRUE(near(pixelAt(picture, {side, 0, 8}), look::kKerb)) << "the kerb at " << side << " shows past the stripes";
+        EXPECT_TRUE(near(pixelAt(picture, {side, 0, 8}), look::kKerb)) << "the kerb past the stripes, at " << side;
     }
     // Northbound traffic keeps to the east half, southbound to the west; the zebra spans z 6.5 to 9.5.
     EXPECT_TRUE(near(pixelAt(picture, {2.5f, 0, 5.3f}), look::kMarking)) << "give way, coming north";
