@@ -176,6 +176,7 @@ int playByHand(ve::Engine& world, ve::runner::Runner& runner, const Window& wind
             if (!gallery.handleEvent(event)) frontend.handleEvent(event);
         }
         if (closed) break;
+        frontend.finishEvents();
         controls.apply();
         gallery.poll();
         if (recorder) recorder->frame(kFrameTime);
