@@ -14,7 +14,8 @@ Layers are groups with an id, rasterised one by one by the front end:
 A drawing without layers is drawn whole.
 
 It also writes the round parts of the menu's side view of the bus, an interface sprite atlas
-(resources/textures/bus_side.png and resources/Sprites/Side*.json).
+(resources/textures/bus_side.png and resources/Sprites/Side*.json), and the knobs of the settings'
+sliders and switches (resources/textures/knobs.png and resources/Sprites/*Knob.json).
 
 Edit the shapes below and run it again (the output is the same on every run):
     tools/make_art.py [--out CONTENT_DIR]
@@ -325,19 +326,40 @@ def side_pixel(name, x, y):
     raise ValueError(name)
 
 
-def side_atlas():
+KNOB_SPRITES = ["SliderKnob", "SwitchKnob"]
+
+
+def knob_pixel(name, x, y):
+    """White, to be tinted, with a grey rim a sixteenth of the cell wide, so a knob stays apart
+    from a fill or a face of nearly its own colour: a disc, or a square with rounded corners."""
+    c = SIDE_CELL
+    if name == "SliderKnob":
+        d = c / 2 - math.hypot(x - c / 2, y - c / 2)
+    elif name == "SwitchKnob":
+        r = 14
+        qx = min(max(x, r), c - r)
+        qy = min(max(y, r), c - r)
+        d = r - math.hypot(x - qx, y - qy)
+    else:
+        raise ValueError(name)
+    if d <= 0:
+        return None
+    return (255, 255, 255, 255) if d > c / 16 else (176, 182, 192, 255)
+
+
+def atlas(names, pixel):
     """The sprites side by side, each sampled 4 x 4 times a pixel so their edges are smooth."""
     c = SIDE_CELL
-    width, height = c * len(SIDE_SPRITES), c
+    width, height = c * len(names), c
     rows = []
     for y in range(height):
         row = bytearray()
-        for i, name in enumerate(SIDE_SPRITES):
+        for i, name in enumerate(names):
             for x in range(c):
                 acc = [0, 0, 0, 0]
                 for sy in range(4):
                     for sx in range(4):
-                        p = side_pixel(name, x + (sx + 0.5) / 4, y + (sy + 0.5) / 4)
+                        p = pixel(name, x + (sx + 0.5) / 4, y + (sy + 0.5) / 4)
                         if p:
                             a = p[3]
                             acc[0] += p[0] * a
@@ -365,13 +387,17 @@ def png(width, height, rows):
 MARKER = "Written by tools/make_art.py: edit the script and run it again, not this file."
 
 
-def side_sprites():
-    out = {"resources/textures/bus_side.png": side_atlas()}
-    for i, name in enumerate(SIDE_SPRITES):
+def sprite_atlas(texture, names, pixel):
+    out = {f"resources/{texture}": atlas(names, pixel)}
+    for i, name in enumerate(names):
         out[f"resources/Sprites/{name}.json"] = (
-            '{"sprite": {"texture": "textures/bus_side.png", "rect": [%d, 0, %d, %d]}}\n' % (i * SIDE_CELL, SIDE_CELL,
-                                                                                             SIDE_CELL))
+            '{"sprite": {"texture": "%s", "rect": [%d, 0, %d, %d]}}\n' % (texture, i * SIDE_CELL, SIDE_CELL, SIDE_CELL))
     return out
+
+
+def side_sprites():
+    return {**sprite_atlas("textures/bus_side.png", SIDE_SPRITES, side_pixel),
+            **sprite_atlas("textures/knobs.png", KNOB_SPRITES, knob_pixel)}
 
 
 def files():

@@ -174,52 +174,69 @@ def bus_picture(body_material, sticker_material):
     """A bus seen from the side, front to the left, filling its rectangle: body with rounded
     corners, windscreen with its destination sign, doors, windows, wheels under their arches,
     lamps and bumpers. The body and the sticker panel show the vehicle's materials, so a player's
-    liveries show here as on the map. The round parts are sprites of tools/make_art.py."""
+    liveries show here as on the map. The round parts are sprites of tools/make_art.py.
+
+    The bus is drawn at 9/10 of its size, centred in the showcase, so that the paging buttons of
+    the shop stand in the margins beside it instead of over its nose and tail."""
     w, h = SHOWCASE[2], SHOWCASE[3]
     body_w, body_h = 640, 190
     x0, y0 = (w - body_w) / 2, 40
+    scale = 0.9
+    # The middle of the drawing, mirror to rear bumper and roof to tyres, goes to the showcase's.
+    mid_x, mid_y = (x0 - 22 + x0 + body_w + 4) / 2, (y0 - 14 + y0 + body_h + 32) / 2
+
+    def to_showcase(x, y):
+        return round(w / 2 + (x - mid_x) * scale), round(h / 2 + (y - mid_y) * scale)
+
+    # Corners in whole units, so that parts meeting in the drawing (a body and its corner) meet on
+    # the screen too.
+    def place(x, y, width, height):
+        left, top = to_showcase(x, y)
+        right, bottom = to_showcase(x + width, y + height)
+        return at_xy(left, top, right - left, bottom - top)
+
     glass = [0.62, 0.78, 0.9]
     dark = [0.1, 0.1, 0.12]
     frame = [0.22, 0.24, 0.28]
     parts = [
-        obj("RoofUnit", components=[at_xy(x0 + 250, y0 - 14, 220, 16), image([0.84, 0.86, 0.89])]),
-        obj("Body", components=[at_xy(x0, y0, body_w, body_h), comp("ve::Renderer", {"materials": [body_material]})]),
-        obj("Stripe", components=[at_xy(x0, y0 + 120, body_w, 14), image([1, 1, 1, 0.55])]),
+        obj("RoofUnit", components=[place(x0 + 250, y0 - 14, 220, 16), image([0.84, 0.86, 0.89])]),
+        obj("Body", components=[place(x0, y0, body_w, body_h), comp("ve::Renderer", {"materials": [body_material]})]),
+        obj("Stripe", components=[place(x0, y0 + 120, body_w, 14), image([1, 1, 1, 0.55])]),
         # Shows nothing until the player picks a sticker: the sticker materials are clear.
-        obj("Sticker", components=[at_xy(x0 + 196, y0 + 98, 264, 56),
+        obj("Sticker", components=[place(x0 + 196, y0 + 98, 264, 56),
                                    comp("ve::Renderer", {"materials": [sticker_material]})]),
-        obj("Skirt", components=[at_xy(x0, y0 + 162, body_w, 28), image([0, 0, 0, 0.3])]),
-        obj("DestinationSign", components=[at_xy(x0 + 14, y0 + 8, 72, 16), image(dark)]),
-        obj("DestinationText", components=[at_xy(x0 + 22, y0 + 12, 52, 8), image([1, 0.7, 0.15])]),
-        obj("Windscreen", components=[at_xy(x0 + 14, y0 + 28, 72, 104), image(glass)]),
-        obj("Door", components=[at_xy(x0 + 98, y0 + 26, 62, 164), image(frame)]),
-        obj("DoorLeafFront", components=[at_xy(x0 + 102, y0 + 32, 26, 124), image(glass)]),
-        obj("DoorLeafBack", components=[at_xy(x0 + 130, y0 + 32, 26, 124), image(glass)]),
-        obj("RearDoor", components=[at_xy(x0 + 566, y0 + 26, 52, 164), image(frame)]),
-        obj("RearDoorLeaf", components=[at_xy(x0 + 570, y0 + 32, 44, 124), image(glass)]),
+        obj("Skirt", components=[place(x0, y0 + 162, body_w, 28), image([0, 0, 0, 0.3])]),
+        obj("DestinationSign", components=[place(x0 + 14, y0 + 8, 72, 16), image(dark)]),
+        obj("DestinationText", components=[place(x0 + 22, y0 + 12, 52, 8), image([1, 0.7, 0.15])]),
+        obj("Windscreen", components=[place(x0 + 14, y0 + 28, 72, 104), image(glass)]),
+        obj("Door", components=[place(x0 + 98, y0 + 26, 62, 164), image(frame)]),
+        obj("DoorLeafFront", components=[place(x0 + 102, y0 + 32, 26, 124), image(glass)]),
+        obj("DoorLeafBack", components=[place(x0 + 130, y0 + 32, 26, 124), image(glass)]),
+        obj("RearDoor", components=[place(x0 + 566, y0 + 26, 52, 164), image(frame)]),
+        obj("RearDoorLeaf", components=[place(x0 + 570, y0 + 32, 44, 124), image(glass)]),
     ]
     for i in range(5):
-        parts.append(obj(f"Window{i + 1}", components=[at_xy(x0 + 176 + i * 76, y0 + 26, 68, 64), image(glass)]))
+        parts.append(obj(f"Window{i + 1}", components=[place(x0 + 176 + i * 76, y0 + 26, 68, 64), image(glass)]))
     corner = [0.16, 0.18, 0.23]  # the stage behind the bus
     parts += [
-        obj("CornerFrontTop", components=[at_xy(x0, y0, 28, 28), sprite_image("Sprites/SideCornerTL", corner)]),
-        obj("CornerRearTop", components=[at_xy(x0 + body_w - 28, y0, 28, 28), sprite_image("Sprites/SideCornerTR", corner)]),
-        obj("CornerFrontBottom", components=[at_xy(x0, y0 + body_h - 12, 12, 12),
+        obj("CornerFrontTop", components=[place(x0, y0, 28, 28), sprite_image("Sprites/SideCornerTL", corner)]),
+        obj("CornerRearTop", components=[place(x0 + body_w - 28, y0, 28, 28), sprite_image("Sprites/SideCornerTR", corner)]),
+        obj("CornerFrontBottom", components=[place(x0, y0 + body_h - 12, 12, 12),
                                              sprite_image("Sprites/SideCornerBL", corner)]),
-        obj("CornerRearBottom", components=[at_xy(x0 + body_w - 12, y0 + body_h - 12, 12, 12),
+        obj("CornerRearBottom", components=[place(x0 + body_w - 12, y0 + body_h - 12, 12, 12),
                                             sprite_image("Sprites/SideCornerBR", corner)]),
-        obj("Headlamp", components=[at_xy(x0 + 4, y0 + 148, 24, 14), sprite_image("Sprites/SideLamp", [1, 0.94, 0.72])]),
-        obj("Indicator", components=[at_xy(x0 + 4, y0 + 134, 14, 10), sprite_image("Sprites/SideLamp", [1, 0.6, 0.1])]),
-        obj("TailLamp", components=[at_xy(x0 + body_w - 16, y0 + 138, 14, 32), sprite_image("Sprites/SideLamp", [0.86, 0.12, 0.1])]),
-        obj("FrontBumper", components=[at_xy(x0 - 4, y0 + 172, 34, 14), image(dark)]),
-        obj("RearBumper", components=[at_xy(x0 + body_w - 30, y0 + 172, 34, 14), image(dark)]),
-        obj("MirrorArm", components=[at_xy(x0 - 14, y0 + 34, 16, 4), image(dark)]),
-        obj("Mirror", components=[at_xy(x0 - 22, y0 + 30, 9, 34), image(dark)]),
+        obj("Headlamp", components=[place(x0 + 4, y0 + 148, 24, 14), sprite_image("Sprites/SideLamp", [1, 0.94, 0.72])]),
+        obj("Indicator", components=[place(x0 + 4, y0 + 134, 14, 10), sprite_image("Sprites/SideLamp", [1, 0.6, 0.1])]),
+        obj("TailLamp", components=[place(x0 + body_w - 16, y0 + 138, 14, 32), sprite_image("Sprites/SideLamp", [0.86, 0.12, 0.1])]),
+        obj("FrontBumper", components=[place(x0 - 4, y0 + 172, 34, 14), image(dark)]),
+        obj("RearBumper", components=[place(x0 + body_w - 30, y0 + 172, 34, 14), image(dark)]),
+        obj("MirrorArm", components=[place(x0 - 14, y0 + 34, 16, 4), image(dark)]),
+        obj("Mirror", components=[place(x0 - 22, y0 + 30, 9, 34), image(dark)]),
     ]
     for name, x in (("Front", x0 + 170), ("Rear", x0 + 470)):
-        parts.append(obj(f"{name}Arch", components=[at_xy(x - 10, y0 + body_h - 42, 84, 42),
+        parts.append(obj(f"{name}Arch", components=[place(x - 10, y0 + body_h - 42, 84, 42),
                                                     sprite_image("Sprites/SideArch", [0.08, 0.08, 0.1])]))
-        parts.append(obj(f"{name}Wheel", components=[at_xy(x, y0 + body_h - 32, 64, 64),
+        parts.append(obj(f"{name}Wheel", components=[place(x, y0 + body_h - 32, 64, 64),
                                                      sprite_image("Sprites/SideWheel", [1, 1, 1])]))
     return parts
 

@@ -52,31 +52,49 @@ def button(name, caption, rect, operation, color=SECONDARY, size=22, escape=Fals
                children=[label("Caption", caption, fill(), size, bold=True, align="MiddleCenter")])
 
 
-def bar(name, id, rect, handle=False):
-    """A slider drawn as a track with a fill to its value (a volume), or a handle at it (a switch).
-    It carries a button, so the keyboard focus stops on it and Left and Right move it."""
-    part = id + ("Handle" if handle else "Fill")
-    if handle:
-        knob = obj("Handle", components=[comp("ve::RectTransform", {
-            "anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0.5, 0.5], "size": [44, 0]}, id=part),
-            comp("ve::Image", {"color": INK + [1]})])
-        fields = {"minValue": 0, "maxValue": 1, "handleRect": cref(part)}
-    else:
-        knob = obj("Fill", components=[comp("ve::RectTransform", {
-            "anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5], "size": [0, 0]}, id=part),
-            comp("ve::Image", {"color": FILL + [1]})])
-        fields = {"minValue": 0, "maxValue": 1, "fillRect": cref(part)}
-    if handle:
-        return obj(name, components=[rect, comp("ve::Slider", fields, id=id)], children=[knob])
-    return obj(name, components=[rect, comp("ve::Image", {"color": TRACK + [1]}), comp("ve::Slider", fields, id=id),
-                                 comp("ve::Button")], children=[knob])
+KNOB = 26  # the volume sliders' knob, taller than their track
+
+
+def knob(id, sprite, width, height, anchor_y):
+    return obj("Handle", components=[comp("ve::RectTransform", {
+        "anchorMin": [0, anchor_y[0]], "anchorMax": [0, anchor_y[1]], "pivot": [0.5, 0.5], "size": [width, height]}, id=id),
+        comp("ve::Image", {"sprite": {"sprite": sprite}, "color": INK + [1]})])
+
+
+def travel(name, height, components=(), children=()):
+    """Where a knob's centre runs: its slider less half a knob each side, so the knob stays on the
+    slider at both ends. A drag follows the same span, keeping the knob under the pointer."""
+    return obj(name, components=[scene_nodes.rect([0, 0.5], [1, 0.5], size=[-KNOB, height]), *components],
+               children=list(children))
+
+
+def volume_bar(name, id, rect):
+    """A volume: a track under the knob's travel, filled up to the value, and a round knob on it.
+    The slider is as tall as its row and carries a button, so the whole row's height takes a press
+    or a drag, the keyboard focus stops on it (Left and Right move it) and its ring holds the knob."""
+    fill = obj("Fill", components=[comp("ve::RectTransform", {
+        "anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5], "size": [0, 0]}, id=id + "Fill"),
+        comp("ve::Image", {"color": FILL + [1]})])
+    return obj(name, components=[rect, comp("ve::Slider", {
+        "minValue": 0, "maxValue": 1, "fillRect": cref(id + "Fill"), "handleRect": cref(id + "Handle")}, id=id),
+        comp("ve::Button")], children=[
+        travel("Track", 16, [comp("ve::Image", {"color": TRACK + [1]})], [fill]),
+        travel("HandleArea", KNOB, children=[knob(id + "Handle", "Sprites/SliderKnob", KNOB, KNOB, [0.5, 0.5])]),
+    ])
+
+
+def switch_bar(name, id, rect):
+    """A switch's slider: only a knob, standing at the state, on the face of the switch's button."""
+    return obj(name, components=[rect, comp("ve::Slider", {"minValue": 0, "maxValue": 1, "handleRect": cref(id + "Handle")},
+                                            id=id)],
+               children=[knob(id + "Handle", "Sprites/SwitchKnob", 44, 0, [0, 1])])
 
 
 def volume_row(name, caption, y, slider_id, value_id, down, up):
     return [
         label(name + "Label", caption, at(64, y, 200, 48), 22, color=MUTED),
         button(name + "Down", "-", at(270, y, 56, 48), down, size=26),
-        bar(name + "Slider", slider_id, at(342, y + 16, 400, 16)),
+        volume_bar(name + "Slider", slider_id, at(342, y, 400, 48)),
         button(name + "Up", "+", at(758, y, 56, 48), up, size=26),
         label(name + "Value", "", at(830, y, 120, 48), 22, bold=True, id=value_id),
     ]
@@ -93,8 +111,8 @@ def switch_row(name, caption, y, switch_id, state_id, operation):
                                         {"target": cref(SETTINGS), "operation": operation}]}),
         click_source(sound)],
         # Inset by half a handle each side, so the handle stays on the face at both ends.
-        children=[bar("Track", switch_id, comp("ve::RectTransform", {"anchorMin": [0, 0], "anchorMax": [1, 1],
-                                                                    "size": [-52, -8]}), handle=True)])
+        children=[switch_bar("Track", switch_id, comp("ve::RectTransform", {"anchorMin": [0, 0], "anchorMax": [1, 1],
+                                                                           "size": [-52, -8]}))])
     return [
         label(name + "Label", caption, at(64, y, 200, 48), 22, color=MUTED),
         node,

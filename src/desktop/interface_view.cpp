@@ -43,6 +43,18 @@ constexpr Color kFocusColour{1.0f, 0.82f, 0.2f, 1.0f};
 constexpr float kFocusWidth = 3.0f;
 constexpr float kFocusGap = 3.0f;
 
+// Where a dragged slider runs from its minimum to its maximum: the span its handle's centre
+// travels, when the handle stands inside the slider, so the handle stays under the pointer; else
+// the slider's own rectangle.
+ve::UiRect sliderTravel(const SceneObject& sliderObject, const ve::Slider& slider) {
+    const ve::RectTransform* handle = slider.handleRect.get();
+    const SceneObject* area = handle ? handle->object().parent() : nullptr;
+    for (const SceneObject* o = area; o; o = o->parent()) {
+        if (o == &sliderObject) return ve::rectOf(*area);
+    }
+    return ve::rectOf(sliderObject);
+}
+
 class Collector {
 public:
     Collector(UiFrame& out, const PointerLook& look)
@@ -190,7 +202,7 @@ private:
                 target.button = button;
                 if (auto* slider = o->getComponent<ve::Slider>(); slider && button->interactable()) {
                     target.slider = slider;
-                    target.track = ve::rectOf(*o);
+                    target.track = sliderTravel(*o, *slider);
                 }
                 break;
             }

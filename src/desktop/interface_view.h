@@ -56,8 +56,9 @@ struct UiDraw {
 // with neither (a window's panel) takes the press and does nothing with it.
 //
 // A slider that carries its own button (the one the keyboard focus stops on) is dragged: such a
-// target also names the slider and its track, the slider's own rectangle. A slider inside another
-// button is that button's face, as a switch is: a press there presses the button, which flips it.
+// target also names the slider and its track: the span its handle travels, or without a handle
+// inside it the slider's own rectangle. A slider inside another button is that button's face, as a
+// switch is: a press there presses the button, which flips it.
 struct UiTarget {
     ve::UiRect rect;
     ve::Ref<ve::Button> button;

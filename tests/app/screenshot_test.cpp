@@ -176,11 +176,13 @@ TEST_F(ScreenshotTest, TheSettingsTheWorldLabAndTheAlternateShopAreLaidOutWithTh
     const Rgba8 ring{255, 209, 51, 255};
     const Rgba8 volume{242, 158, 41, 255};
     const ve::Texture settings = shoot("frames 2\npress Canvas/MainMenu/SettingsButton\nframes 1\n");
-    // Music: "-" at (270, 140) 56 x 48, which has the focus; the slider's fill from x 342 to 80 %.
+    // Music: "-" at (270, 140) 56 x 48, which has the focus; the slider's track from x 355 to 729,
+    // filled to 80 % (654), where the knob stands.
     EXPECT_TRUE(near(settings.at(265, 160), ring)) << "the focus ring round the first button";
     EXPECT_FALSE(near(settings.at(265, 228), ring)) << "and round no other";
-    EXPECT_TRUE(near(settings.at(350, 164), volume)) << "the music at 80 %";
-    EXPECT_TRUE(near(settings.at(730, 164), {61, 66, 79, 255})) << "the track past it";
+    EXPECT_TRUE(near(settings.at(360, 164), volume)) << "the music at 80 %";
+    EXPECT_TRUE(near(settings.at(654, 164), {242, 245, 250, 255})) << "the knob at 80 %";
+    EXPECT_TRUE(near(settings.at(720, 164), {61, 66, 79, 255})) << "the track past it";
     EXPECT_GT(brightIn(settings, 830, 140, 950, 188), 30) << "80%";
     EXPECT_GT(brightIn(settings, 64, 628, 264, 684), 30) << "Back";
 

@@ -450,6 +450,33 @@ TEST_F(SliderTest, ASliderThatCannotTakeThePressIsNotMoved) {
     EXPECT_EQ(heard, std::vector<float>{0.25f});
 }
 
+// The settings' volumes: the knob's centre travels the slider less half a knob each side
+// (420 to 580 here), and a press or a drag, on the knob or beside it, puts the knob's centre under
+// the pointer; short of the travel's ends is its minimum or maximum.
+TEST_F(SliderTest, WithAKnobTheValueFollowsTheKnobsTravel) {
+    ve::SceneObject* area = world.createObject("HandleArea", &slider->object());
+    auto* travel = area->addComponent<ve::RectTransform>();
+    travel->anchorMin = {0, 0};
+    travel->anchorMax = {1, 1};
+    travel->size = {-40, 0};
+    ve::SceneObject* knob = world.createObject("Handle", area);
+    slider->handleRect = knob->addComponent<ve::RectTransform>();
+    slider->handleRect->size = {40, 40};
+    knob->addComponent<ve::Image>();
+    frame();
+    for (int x : {500, 420, 540, 590}) {
+        frontend.handleEvent(motion(x, 290));
+        if (x == 500) press(x);
+        frame();
+    }
+    release(590);
+    frame();
+    press(565);  // on the knob, which stands at the maximum (560 to 600)
+    release(565);
+    frame();
+    EXPECT_EQ(heard, (std::vector<float>{0.5f, 0.0f, 0.75f, 1.0f, 0.90625f}));
+}
+
 // A switch is a button whose face holds a slider: a click presses the button, which flips it, and a
 // drag across the face does not move the handle.
 TEST_F(FrontendTest, AClickOnASwitchPressesItsButtonAndDoesNotDragItsHandle) {
