@@ -21,13 +21,16 @@
 #include <vector>
 
 #include "platform/events.h"
-#include "platform/image.h"
 #include "platform/layout.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
 
 namespace ve {
+
+// Images and raw images hold their pictures by pointer: image.h is for those who make or read them.
+class Sprite;
+class Texture;
 
 // Registers every widget type in the type table; calling it again does nothing.
 void registerWidgetTypes();
