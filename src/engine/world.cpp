@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "engine/physics/physics_world.h"
+#include "engine/post_queue.h"
 #include "engine/widgets/focus.h"
 #include "platform/log.h"
 
@@ -37,7 +38,7 @@ void runQueued(std::vector<std::function<void()>>& queue) {
 
 }  // namespace
 
-World::World() : previous_(g_current) {
+World::World() : posted_(std::make_shared<PostQueue>()), previous_(g_current) {
     g_current = this;
     resetAllEvents();
 }
@@ -168,6 +169,8 @@ std::vector<std::function<void()>> PostQueue::take() {
     }
     return work;
 }
+
+void World::post(std::function<void()> work) { posted_->post(std::move(work)); }
 
 void World::runPostedWork() {
     // What the packages' threads were handed before this point is answered now, so what runs here
