@@ -14,11 +14,20 @@ float wrapDegrees(float d) {
 }
 }  // namespace
 
+namespace {
+// A turn about one axis. Most turns are about one axis alone, and a turn of +0 is exactly the
+// identity that angleAxis gives for it, without its sine and cosine.
+Quat turnAbout(float radians, Vec3 axis) {
+    if (radians == 0.0f && !std::signbit(radians)) return identityRotation();
+    return glm::angleAxis(radians, axis);
+}
+}  // namespace
+
 Quat quatFromEuler(Vec3 degrees) {
     const Vec3 r = glm::radians(degrees);
-    const Quat qx = glm::angleAxis(r.x, kRight);
-    const Quat qy = glm::angleAxis(r.y, kUp);
-    const Quat qz = glm::angleAxis(r.z, kForward);
+    const Quat qx = turnAbout(r.x, kRight);
+    const Quat qy = turnAbout(r.y, kUp);
+    const Quat qz = turnAbout(r.z, kForward);
     return glm::normalize(qy * qx * qz);
 }
 

@@ -206,6 +206,7 @@ Component* SceneObject::attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->object_ = this;
     components_.push_back(std::move(component));
+    lookups_.clear();
     world_->onAttached(*raw);
     return raw;
 }

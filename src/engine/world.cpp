@@ -54,7 +54,12 @@ World::~World() {
     routineIndex_.clear();
     owned_.clear();
     // Systems go last, newest first: a later system may use an earlier one.
-    for (auto it = extensionOrder_.rbegin(); it != extensionOrder_.rend(); ++it) extensions_.erase(*it);
+    // Each leaves the list before it goes, as a system that is being torn down cannot be asked for.
+    while (!extensions_.empty()) {
+        std::shared_ptr<void> last = std::move(extensions_.back().state);
+        extensions_.pop_back();
+        last.reset();
+    }
     resetAllEvents();
     g_current = previous_;
 }
@@ -202,7 +207,7 @@ void World::runFixedUpdates() {
     const std::size_t n = updateList_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = updateList_[i];
-        if (c && c->started_) guarded(*c, [c] { c->fixedUpdate(); });
+        if (c && c->started_ && !c->idleFixedUpdate_) guarded(*c, [c] { c->fixedUpdate(); });
     }
 }
 
@@ -234,7 +239,7 @@ void World::runUpdates() {
     const std::size_t n = updateList_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = updateList_[i];
-        if (c && c->started_) guarded(*c, [c] { c->update(); });
+        if (c && c->started_ && !c->idleUpdate_) guarded(*c, [c] { c->update(); });
     }
     compactUpdateList();
 }

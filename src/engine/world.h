@@ -113,20 +113,19 @@ public:
     // destroyed after the world's objects, so a system outlives the components that use it.
     template <class T>
     T& extension() {
-        auto it = extensions_.find(typeid(T));
-        if (it == extensions_.end()) {
-            auto made = std::make_shared<T>(*this);
-            T& ref = *made;
-            extensions_.emplace(typeid(T), std::move(made));
-            extensionOrder_.push_back(typeid(T));
-            return ref;
-        }
-        return *static_cast<T*>(it->second.get());
+        if (T* found = findExtension<T>()) return *found;
+        auto made = std::make_shared<T>(*this);
+        T& ref = *made;
+        extensions_.push_back({&kExtensionKey<T>, std::move(made)});
+        return ref;
     }
     template <class T>
     T* findExtension() {
-        auto it = extensions_.find(typeid(T));
-        return it == extensions_.end() ? nullptr : static_cast<T*>(it->second.get());
+        // A few systems, asked for many times a frame: a walk over their keys beats hashing a name.
+        for (const Extension& e : extensions_) {
+            if (e.type == &kExtensionKey<T>) return static_cast<T*>(e.state.get());
+        }
+        return nullptr;
     }
 
     // ---- Objects ----
@@ -305,8 +304,14 @@ private:
     double accumulator_ = 0.0;
     bool inFixedStep_ = false;
 
-    std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
-    std::vector<std::type_index> extensionOrder_;
+    // One address per system type, the key of its state.
+    template <class T>
+    static constexpr char kExtensionKey = 0;
+    struct Extension {
+        const void* type;
+        std::shared_ptr<void> state;
+    };
+    std::vector<Extension> extensions_;  // in the order they were made
     World* previous_ = nullptr;
 };
 

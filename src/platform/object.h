@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -64,8 +65,6 @@ public:
 protected:
     virtual void awake() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void fixedUpdate() {}
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
@@ -79,6 +78,12 @@ private:
     friend class detail::World;
     friend class SceneObject;
 
+    // Every frame and every physics step, for the components whose type has something to do
+    // then. These two mark a component whose type left them alone, so the frame passes it over
+    // from then on; being private, no override can call them and be passed over by mistake.
+    virtual void update() { idleUpdate_ = true; }
+    virtual void fixedUpdate() { idleFixedUpdate_ = true; }
+
     SceneObject* object_ = nullptr;
     mutable const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
@@ -87,6 +92,8 @@ private:
     bool running_ = false;  // onEnable ran and onDisable has not
     bool destroyed_ = false;
     bool queuedForStart_ = false;
+    bool idleUpdate_ = false;
+    bool idleFixedUpdate_ = false;
     std::int32_t updateSlot_ = -1;
     std::vector<std::uint64_t> routines_;
 };
@@ -190,6 +197,19 @@ private:
 
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+    // What getComponent found for each type asked for, absent included: a frame asks the same few
+    // objects for the same types many times, and components only ever join an object (attach
+    // clears it), so each answer stands until the next attach.
+    struct Lookup {
+        const void* type;
+        void* found;
+    };
+    const Lookup* findLookup(const void* type) const {
+        for (const Lookup& lookup : lookups_) {
+            if (lookup.type == type) return &lookup;
+        }
+        return nullptr;
+    }
     // The world transform is cached; a change of a local transform or a parent invalidates this
     // object's and its descendants' caches. A clean object always has clean ancestors, so a
     // dirty one has a dirty subtree and marking can stop there.
@@ -211,6 +231,7 @@ private:
     std::string tag_ = "Untagged";
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::vector<Lookup> lookups_;
     Vec3 localPosition_{0.0f};
     Quat localRotation_ = identityRotation();
     Vec3 localScale_{1.0f};
@@ -218,12 +239,22 @@ private:
 
 using ObjectRef = Ref<SceneObject>;
 
+namespace detail {
+// One address per type, the key of SceneObject's lookups.
+template <class T>
+inline constexpr char kLookupKey = 0;
+}  // namespace detail
+
 template <class T>
 T* SceneObject::getComponent() const {
+    const void* key = &detail::kLookupKey<std::remove_cv_t<T>>;
+    if (const Lookup* known = findLookup(key)) return static_cast<T*>(known->found);
+    T* found = nullptr;
     for (const auto& c : components_) {
-        if (auto* match = dynamic_cast<T*>(c.get())) return match;
+        if ((found = dynamic_cast<T*>(c.get()))) break;
     }
-    return nullptr;
+    lookups_.push_back({key, const_cast<std::remove_cv_t<T>*>(found)});
+    return found;
 }
 
 template <class T>

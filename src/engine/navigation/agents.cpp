@@ -56,6 +56,13 @@ constexpr float kCompanyRoom = 2.0f;
 
 float distanceXZ(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
+// distanceXZ(a, b) <= limit, without the hypot for points plainly apart along one axis (the
+// distance is never below either axis's part, so the answer is the same).
+bool withinXZ(Vec3 a, Vec3 b, float limit) {
+    if (std::abs(a.x - b.x) > limit || std::abs(a.z - b.z) > limit) return false;
+    return distanceXZ(a, b) <= limit;
+}
+
 Result<void> checkAgentRadius(float value) {
     if (std::isfinite(value) && value >= 0.0f && value <= Crowd::kMaxRadius) return {};
     return makeError(fmt::format("the radius {} is outside 0 to {}", value, Crowd::kMaxRadius));
@@ -243,6 +250,15 @@ struct Footprint {
     }
 };
 
+// Whether a point is so far from a box grown by a margin that the test below (the distance to its
+// middle beyond its half diagonal and the look ahead) surely passes over it: a bound reached with
+// sums alone, a little wide for rounding, checked before the footprint is worked out.
+bool plainlyBeyond(const ObstacleBox& box, Vec3 at, float margin, float ahead) {
+    const float halves = std::abs(box.halfX.x) + std::abs(box.halfX.z) + std::abs(box.halfZ.x) + std::abs(box.halfZ.z);
+    const float bound = (halves + 2.0f * margin + ahead) * 1.001f + 0.01f;
+    return std::abs(at.x - box.floor.x) > bound || std::abs(at.z - box.floor.z) > bound;
+}
+
 }  // namespace
 
 // ---- The world's agents ----
@@ -335,11 +351,36 @@ Crowd* NavigationWorld::placeDiscs() {
     std::vector<std::vector<ObstacleDisc>> discs;
     discs.reserve(obstacles_.size());
     std::size_t discCount = 0;
-    for (const auto& o : obstacles_) discCount += discs.emplace_back(discsOf(*o)).size();
+    for (std::size_t k = 0; k < obstacles_.size(); ++k) {
+        NavMeshObstacle& o = *obstacles_[k];
+        if (mindedInCrowd(k)) {
+            discCount += discs.emplace_back(discsOf(o)).size();
+        } else {
+            leaveCrowd(o);
+            discs.emplace_back();
+        }
+    }
     Crowd* crowd = this->crowd(discCount);
     if (!crowd) return nullptr;
     for (std::size_t i = 0; i < obstacles_.size(); ++i) placeDiscs(*obstacles_[i], discs[i]);
     return crowd;
+}
+
+// Whether some walker that steps in the crowd now could have a disc of the obstacle among the
+// others it minds: one within its query range of the disc's centre, which lies inside the box. A
+// disc nobody could mind leaves the crowd, which then has less to sort and step.
+bool NavigationWorld::mindedInCrowd(std::size_t obstacle) const {
+    const auto& box = boxes_[obstacle];
+    if (!box) return false;
+    // Past the box's half diagonal, with room for a walker the crowd keeps a hair off its object.
+    const float extent = glm::length(box->halfX) + glm::length(box->halfZ) + 1.0f;
+    for (std::size_t i = 0; i < agents_.size(); ++i) {
+        const NavMeshAgent& agent = *agents_[i];
+        if (agent.due_ && !agent.alone_ && withinXZ(positions_[i], box->floor, Crowd::queryRange(agent.radius_) + extent)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Where the player is: the obstacles that carry the audio listener, as the vehicle the player
@@ -388,10 +429,10 @@ bool NavigationWorld::hasCompany(std::size_t index) const {
     const Vec3 at = positions_[index];
     const float reach = std::max(agent.radius_, 0.25f) * kCompanyRadii + kCompanyRoom;
     for (std::size_t j = 0; j < agents_.size(); ++j) {
-        if (j != index && distanceXZ(at, positions_[j]) <= reach + agents_[j]->radius_) return true;
+        if (j != index && withinXZ(at, positions_[j], reach + agents_[j]->radius_)) return true;
     }
     for (const Reach& obstacle : obstacleReach_) {
-        if (distanceXZ(at, obstacle.middle) <= reach + obstacle.extent) return true;
+        if (withinXZ(at, obstacle.middle, reach + obstacle.extent)) return true;
     }
     return false;
 }
@@ -493,7 +534,7 @@ void NavigationWorld::goRoundStandingObstacles(NavMeshAgent& agent) {
     for (std::size_t k = 0; k < obstacles_.size(); ++k) {
         if (glm::length(obstacles_[k]->velocity_) > kStandingSpeed) continue;
         const auto& box = boxes_[k];
-        if (!box) continue;
+        if (!box || plainlyBeyond(*box, at, agent.radius_ + kRoomRound, std::min(stretch, kLookAhead))) continue;
         const Footprint around(*box, agent.radius_ + kRoomRound);
         // Far boxes wait until the agent comes near.
         if (distanceXZ(at, around.middle) > std::hypot(around.halfX, around.halfZ) + std::min(stretch, kLookAhead)) continue;

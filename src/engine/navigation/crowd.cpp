@@ -14,8 +14,6 @@ namespace {
 constexpr float kWalkerHeight = 2.0f;
 // Agents take the speed asked for at once, as they did before they had neighbours to mind.
 constexpr float kAcceleration = 1000.0f;
-// How many radii away others start to count.
-constexpr float kQueryRadii = 8.0f;
 constexpr float kSeparationWeight = 1.0f;
 constexpr int kAllAreasFilter = 0;
 
@@ -57,7 +55,7 @@ int Crowd::filterFor(int areaMask) {
 
 void Crowd::fitWalker(dtCrowdAgentParams& params, float radius, int areaMask) {
     params.radius = std::clamp(radius, 0.0f, kMaxRadius);
-    params.collisionQueryRange = std::max(params.radius, 0.25f) * kQueryRadii;
+    params.collisionQueryRange = queryRange(params.radius);
     params.pathOptimizationRange = params.collisionQueryRange;  // unused: the crowd follows no paths
     params.queryFilterType = static_cast<unsigned char>(filterFor(areaMask));
 }

@@ -4,6 +4,7 @@
 // crowd bends that velocity round its neighbours (velocity obstacles, separation), pushes apart
 // discs that touch, and keeps every move on the mesh.
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/math.h"
@@ -47,6 +48,9 @@ public:
     bool besideOneStandingOn(int id, Vec3 point) const;
 
     static constexpr float kMaxRadius = 2.0f;
+    // How many radii (at least a quarter of a unit's) away from a walker others start to count.
+    static constexpr float kQueryRadii = 8.0f;
+    static float queryRange(float radius) { return std::max(radius, 0.25f) * kQueryRadii; }
 
 private:
     Crowd() = default;

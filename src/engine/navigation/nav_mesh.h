@@ -112,6 +112,7 @@ private:
     void finish(NavMeshAgent& agent);
     void trackObstacle(NavMeshObstacle& obstacle, float dt, bool lastFrameStepped);
     Crowd* placeDiscs();
+    bool mindedInCrowd(std::size_t obstacle) const;
     void placeDiscs(NavMeshObstacle& obstacle, const std::vector<ObstacleDisc>& discs);
     void goRoundStandingObstacles(NavMeshAgent& agent);
     void leaveCrowd(NavMeshAgent& agent);
