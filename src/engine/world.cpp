@@ -9,6 +9,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/post_queue.h"
 #include "engine/widgets/focus.h"
+#include "platform/input.h"
 #include "platform/log.h"
 
 namespace ve::detail {
@@ -280,6 +281,9 @@ void World::runRemovals() {
 }
 
 void World::keyEvent(Key key, bool down) {
+    static_assert(static_cast<std::size_t>(Key::Count) <= kKeySlots &&
+                  static_cast<std::size_t>(PadButton::Count) <= kPadButtonSlots &&
+                  static_cast<std::size_t>(PadAxis::Count) <= kPadAxisSlots);
     if (key == Key::Count) return;
     const std::size_t i = index(key);
     if (down) {

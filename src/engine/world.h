@@ -17,12 +17,18 @@
 #include <vector>
 
 #include "platform/events.h"
-#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/result.h"
 #include "platform/routine.h"
+
+namespace ve {
+// Keys and a pad's buttons and axes (platform/input.h): the world keeps their state by index.
+enum class Key;
+enum class PadButton;
+enum class PadAxis;
+}  // namespace ve
 
 namespace ve::detail {
 
@@ -287,9 +293,11 @@ private:
     bool inFrame_ = false;
     std::shared_ptr<PostQueue> posted_;
     std::vector<std::function<void()>> inputQueue_;
-    std::bitset<static_cast<std::size_t>(Key::Count)> keysDown_, keysUp_, keysHeld_, nextDown_, nextUp_;
-    std::bitset<static_cast<std::size_t>(PadButton::Count)> padDown_, padUp_, padHeld_, nextPadDown_, nextPadUp_;
-    std::array<float, static_cast<std::size_t>(PadAxis::Count)> padAxes_{}, nextPadAxes_{};
+    // Room for every key, pad button and pad axis (world.cpp checks that there is).
+    static constexpr std::size_t kKeySlots = 64, kPadButtonSlots = 16, kPadAxisSlots = 8;
+    std::bitset<kKeySlots> keysDown_, keysUp_, keysHeld_, nextDown_, nextUp_;
+    std::bitset<kPadButtonSlots> padDown_, padUp_, padHeld_, nextPadDown_, nextPadUp_;
+    std::array<float, kPadAxisSlots> padAxes_{}, nextPadAxes_{};
     bool quitRequested_ = false;
     bool applicationPaused_ = false;
 
