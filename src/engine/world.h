@@ -16,14 +16,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/events.h"
 #include "platform/log.h"
 #include "platform/object.h"
-#include "platform/reflect.h"
 #include "platform/result.h"
 #include "platform/routine.h"
 
 namespace ve {
+struct OperationInfo;  // platform/reflect.h: what a timer calls
 // Keys and a pad's buttons and axes (platform/input.h): the world keeps their state by index.
 enum class Key;
 enum class PadButton;
