@@ -176,6 +176,7 @@ int playByHand(ve::Engine& world, ve::runner::Runner& runner, const Window& wind
             if (!gallery.handleEvent(event)) frontend.handleEvent(event);
         }
         if (closed) break;
+        frontend.finishEvents();
         controls.apply();
         gallery.poll();
         if (recorder) recorder->frame(kFrameTime);
@@ -325,7 +326,11 @@ int runDesktop(const ve::runner::HeadlessOptions& options, const ve::runner::Com
         return kExitCannotStart;
     }
     ve::runner::HeadlessOptions seeded = options;
+    // A recording carries its seed, whether it replays in the window or plays as a script there.
     if (!window.replay.empty() && !seeded.seed) seeded.seed = ve::runner::recordedSeed(window.replay);
+    if (!options.script.empty() && options.script != "-" && !seeded.seed) {
+        seeded.seed = ve::runner::recordedSeed(options.script);
+    }
     const std::uint64_t seed = ve::runner::setUpServices(seeded, /*recordLinksOnly=*/screenshot);
 
     ve::Engine world;

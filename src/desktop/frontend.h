@@ -93,8 +93,12 @@ public:
     bool drewLastFrame() const { return drew_; }
     // Keys go to the world as key changes; a click on a button as a press and a click on an input
     // field as its focus, both queued for the next frame's input phase; typed text to the focused
-    // field; minimising and restoring the window as the application pausing.
+    // field; minimising and restoring the window as the application pausing. Pressing on a slider
+    // and moving the pointer while it is held drags the slider's value along its track.
     void handleEvent(const SDL_Event& event);
+    // Call once the frame's events are handled, before the frame: a dragged slider takes the
+    // value the pointer last gave it, once a frame however often the pointer moved.
+    void finishEvents();
 
     // Writes every input handed to the world into the recording too (null: none).
     void setRecorder(PlayRecorder* recorder) { recorder_ = recorder; }
@@ -143,6 +147,8 @@ private:
     void dropUnused();
     void pointerDown(ve::Vec2 at);
     void pointerUp(ve::Vec2 at);
+    void dragTo(ve::Vec2 at);
+    void pressButton(const ve::Ref<ve::Button>& pressed);
     void typeText(std::string typed);
     void eraseCharacter();
     void setPaused(bool paused);
@@ -163,6 +169,16 @@ private:
     ve::Ref<ve::Button> held_;  // the button the mouse went down on
     ve::Ref<ve::Button> hovered_;  // the button under the pointer at the last frame
     ve::Ref<ve::InputField> heldField_;
+    ve::Ref<ve::Slider> dragged_;  // the slider the mouse went down on, while it is held
+    // The value the pointer gave the dragged slider since the last finishEvents, and the last
+    // value handed to the world, so a pointer that moves without changing it (up and down, past
+    // an end) sends nothing.
+    struct Slide {
+        ve::Ref<ve::Slider> slider;
+        float value = 0.0f;
+    };
+    std::optional<Slide> slide_;
+    std::optional<Slide> slid_;
     bool paused_ = false;
     bool skipUnchanged_ = false;
     bool drew_ = false;

@@ -189,6 +189,10 @@ private:
         for (const SceneObject* o = &object; o; o = o->parent()) {
             if (auto* button = o->getComponent<ve::Button>(); button && button->enabled()) {
                 target.button = button;
+                if (auto* slider = o->getComponent<ve::Slider>(); slider && button->interactable()) {
+                    target.slider = slider;
+                    target.track = ve::rectOf(*o);
+                }
                 break;
             }
             if (auto* field = o->getComponent<ve::InputField>(); field && field->enabled()) {

@@ -54,10 +54,16 @@ struct UiDraw {
 // A place a press can land: the rectangle of an image or a widget. A press goes to the topmost
 // one under the pointer and to the nearest button or input field at or above its object; one
 // with neither (a window's panel) takes the press and does nothing with it.
+//
+// A slider that carries its own button (the one the keyboard focus stops on) is dragged: such a
+// target also names the slider and its track, the slider's own rectangle. A slider inside another
+// button is that button's face, as a switch is: a press there presses the button, which flips it.
 struct UiTarget {
     ve::UiRect rect;
     ve::Ref<ve::Button> button;
     ve::Ref<ve::InputField> field;
+    ve::Ref<ve::Slider> slider;
+    ve::UiRect track;
 };
 
 struct UiFrame {

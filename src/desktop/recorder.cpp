@@ -59,6 +59,11 @@ void PlayRecorder::blur(const ve::InputField& field) {
     line("input blur " + scriptToken(runner_.pathOf(field.object(), field)));
 }
 
+// As frame times are written: the shortest text that reads back as the same value.
+void PlayRecorder::slide(const ve::Slider& slider, float value) {
+    line(fmt::format("input slide {} {}", scriptToken(runner_.pathOf(slider.object(), slider)), value));
+}
+
 void PlayRecorder::text(std::string_view typed) { line("input text " + scriptToken(typed)); }
 
 void PlayRecorder::erase() { line("input erase"); }

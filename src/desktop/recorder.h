@@ -11,6 +11,7 @@
 #include "engine/runner/runner.h"
 #include "platform/input.h"
 #include "platform/result.h"
+#include "platform/widgets.h"
 
 namespace veltra_desktop {
 
@@ -28,6 +29,7 @@ public:
     void press(const ve::Button& button);
     void focus(const ve::InputField& field);
     void blur(const ve::InputField& field);
+    void slide(const ve::Slider& slider, float value);
     void text(std::string_view typed);
     void erase();
     // A line of the game's own commands (a picked picture, an answered window).

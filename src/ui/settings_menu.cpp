@@ -17,20 +17,29 @@ void setText(ve::Text* text, std::string value) {
 
 std::string SettingsMenu::Percent(float volume) { return std::to_string(std::lround(volume * 100.0f)) + "%"; }
 
+float SettingsMenu::SnapVolume(float volume) { return std::round(volume / kVolumeStep) * kVolumeStep; }
+
 void SettingsMenu::onEnable() {
-    // A slider moved from the keyboard (or by a step button) is the player's choice: kept at once.
+    // A slider moved from the keyboard, by a step button or dragged is the player's choice: kept
+    // at once.
     if (ve::Slider* slider = musicSlider.get()) {
-        musicChanged_ = slider->valueChanged().subscribe([this](float v) {
-            if (!refreshing_) settings::write(settings::kMusicVolume, v);
-            setText(musicValue.get(), Percent(v));
-        });
+        musicChanged_ = slider->valueChanged().subscribe(
+            [this](float v) { volumeMoved(settings::kMusicVolume, musicValue.get(), v); });
     }
     if (ve::Slider* slider = effectsSlider.get()) {
-        effectsChanged_ = slider->valueChanged().subscribe([this](float v) {
-            if (!refreshing_) settings::write(settings::kEffectsVolume, v);
-            setText(effectsValue.get(), Percent(v));
-        });
+        effectsChanged_ = slider->valueChanged().subscribe(
+            [this](float v) { volumeMoved(settings::kEffectsVolume, effectsValue.get(), v); });
     }
+}
+
+// A dragged slider stands anywhere along its track; what is kept and shown is the nearest step,
+// and the next Refresh puts the slider on it too.
+void SettingsMenu::volumeMoved(std::string_view key, ve::Text* shown, float volume) {
+    if (!refreshing_) {
+        volume = SnapVolume(volume);
+        settings::write(key, volume);
+    }
+    setText(shown, Percent(volume));
 }
 
 void SettingsMenu::onDisable() {
@@ -67,9 +76,8 @@ void SettingsMenu::Refresh() {
 
 void SettingsMenu::step(ve::Slider* slider, float by) {
     if (!slider) return;
-    // Whole tenths, so ten steps go from silent to full whatever the value was.
-    const float steps = std::round((slider->value() + by) / kVolumeStep);
-    slider->setValue(steps * kVolumeStep);
+    // Onto whole steps, so ten steps go from silent to full whatever the value was.
+    slider->setValue(SnapVolume(slider->value() + by));
 }
 
 void SettingsMenu::ToggleFullscreen() {

@@ -4,6 +4,7 @@
 // and is kept (platform/player_settings.h); there is nothing to confirm.
 
 #include <string>
+#include <string_view>
 
 #include "platform/events.h"
 #include "platform/object.h"
@@ -38,6 +39,8 @@ public:
     static std::string Percent(float volume);
 
     static constexpr float kVolumeStep = 0.1f;
+    // The nearest whole step: a volume is kept in whole tenths however its slider was moved.
+    static float SnapVolume(float volume);
 
     static void describe(ve::TypeBuilder<SettingsMenu>& t);
 
@@ -50,6 +53,7 @@ protected:
 
 private:
     void step(ve::Slider* slider, float by);
+    void volumeMoved(std::string_view key, ve::Text* shown, float volume);
     void show(ve::SceneObject* shown, ve::SceneObject* hidden);
     void fillControls();
 

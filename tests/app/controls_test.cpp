@@ -152,6 +152,20 @@ TEST_F(ControlsTest, SettingsAreKeptFromOneRunToTheNext) {
     EXPECT_EQ(second.lastJson("print: Canvas/SettingsMenu/CameraState ")["text"], "Turns with the bus");
 }
 
+TEST_F(ControlsTest, ADraggedVolumeIsKeptInTheStepsOfItsButtons) {
+    const ProgramRun r = run("frames 2\npress Canvas/MainMenu/SettingsButton\nframes 1\n"
+                             "input slide Canvas/SettingsMenu/MusicSlider 0.4321\n"
+                             "input slide Canvas/SettingsMenu/EffectsSlider 0.96\nframe 0.02\n"
+                             "prefs\nprint Canvas/SettingsMenu/MusicSlider\nprint Canvas/SettingsMenu/MusicValue\n");
+    ASSERT_EQ(r.status, 0);
+    const nlohmann::json prefs = r.lastJson("prefs: ");
+    EXPECT_NEAR(prefs["MusicVolume"].get<double>(), 0.4, 1e-6);
+    EXPECT_NEAR(prefs["EffectsVolume"].get<double>(), 1.0, 1e-6);
+    EXPECT_NEAR(r.lastJson("print: Canvas/SettingsMenu/MusicSlider ")["value"].get<double>(), 0.4, 1e-6)
+        << "the slider stands on the step it was kept at";
+    EXPECT_EQ(r.lastJson("print: Canvas/SettingsMenu/MusicValue ")["text"], "40%");
+}
+
 TEST_F(ControlsTest, ABadStoredSettingReadsAsItsDefaultWithOneWarning) {
     std::filesystem::create_directories(data());
     std::ofstream(data() + "/prefs.json") << R"({"MusicVolume": "loud", "EffectsVolume": 3.5, "CameraMode": 1})";

@@ -32,11 +32,12 @@ using test::near;
 class ScreenshotTest : public ::testing::Test {
 protected:
     // The picture after the script, 1280 x 720; empty when the run failed.
-    ve::Texture shoot(const std::string& script) {
+    // seedOption: how the run is seeded (none: a recording's own seed, or one drawn at start).
+    ve::Texture shoot(const std::string& script, const std::string& seedOption = "--seed 1") {
         const std::string scriptPath = dir.file("shot.play");
         const std::string picturePath = dir.file("shot.png");
         std::ofstream(scriptPath) << script;
-        const std::string command = "SDL_RENDER_DRIVER=software " + std::string(VELTRA_BINARY) + " --seed 1 --data-dir " +
+        const std::string command = "SDL_RENDER_DRIVER=software " + std::string(VELTRA_BINARY) + " " + seedOption + " --data-dir " +
                                     dir.file("data") + " --script " + scriptPath + " --screenshot " + picturePath +
                                     " > /dev/null 2>&1";
         const int status = std::system(command.c_str());
@@ -104,6 +105,12 @@ AuthoredBox menuButton(const std::string& name) {
         }
     }
     return box;
+}
+
+// A recording names its seed on its first line; shown in the window it runs with that seed, as it
+// does headless, rather than stopping at a seed that is not the one drawn.
+TEST_F(ScreenshotTest, ARecordingTakesItsOwnSeed) {
+    EXPECT_GT(shoot("seed 7\nframes 2\n", "").width(), 0);
 }
 
 TEST_F(ScreenshotTest, TheMenuShowsItsButtonsWhereTheyAreLaidOut) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <optional>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/vehicle.h"
+#include "platform/focus.h"
 #include "platform/layout.h"
 #include "platform/widgets.h"
 #include "support/colours.h"
@@ -46,7 +48,9 @@ protected:
 // A world drawn by a front end onto a software surface, one frame at a time.
 class FrontendTest : public ::testing::Test {
 protected:
+    // The frame's events are all in, as in the window's loop, then the frame runs.
     ve::Texture frame() {
+        frontend.finishEvents();
         world.frame(kFrameTime);
         auto picture = capture(target.renderer());
         EXPECT_TRUE(picture) << picture.error().message;
@@ -75,6 +79,13 @@ protected:
         e.button.button = button;
         e.button.x = x;
         e.button.y = y;
+        return e;
+    }
+    SDL_Event motion(int x, int y) const {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
         return e;
     }
     SDL_Event key(Uint32 type, SDL_Keycode code, bool repeat = false) const {
@@ -292,6 +303,110 @@ TEST_F(FrontendTest, ThePointerComingOntoAButtonThatCanBePressedTicksOnce) {
     go->setInteractable(false);
     pointAt(290);
     EXPECT_EQ(board.playedCount("Sounds/Hover.wav"), 1u) << "a button that cannot be pressed is silent";
+}
+
+// A volume slider as the settings build it: a track that carries the slider and a button, over
+// the button's rectangle (400 to 600 across), with every value it is given heard.
+class SliderTest : public FrontendTest {
+protected:
+    SliderTest() {
+        ve::SceneObject* track = button("Volume", {0.3f, 0.3f, 0.3f, 1.0f});
+        slider = track->addComponent<ve::Slider>();
+        listening = slider->valueChanged().subscribe([this](float v) { heard.push_back(v); });
+    }
+    void press(int x) { frontend.handleEvent(mouse(SDL_MOUSEBUTTONDOWN, x, 290)); }
+    void release(int x) { frontend.handleEvent(mouse(SDL_MOUSEBUTTONUP, x, 290)); }
+
+    ve::Slider* slider = nullptr;
+    std::vector<float> heard;
+    ve::Subscription listening;
+};
+
+TEST_F(SliderTest, APressSetsTheValueFromThePointerAndADragMovesItUntilTheRelease) {
+    frame();
+    press(450);
+    EXPECT_TRUE(heard.empty()) << "nothing happens between frames";
+    frame();
+    EXPECT_EQ(heard, std::vector<float>{0.25f});
+    EXPECT_EQ(ve::focus::focused(), slider->getComponent<ve::Button>()) << "the keys go on from the slider";
+    // However often the pointer moves in a frame, the slider takes its last value once.
+    frontend.handleEvent(motion(550, 290));
+    frontend.handleEvent(motion(575, 200));  // off the track's height, still held
+    frame();
+    frontend.handleEvent(motion(575, 320));  // no new value: nothing sent
+    frame();
+    frontend.handleEvent(motion(900, 290));  // past the end: the maximum
+    frame();
+    release(300);
+    frame();
+    frontend.handleEvent(motion(500, 290));
+    frame();
+    EXPECT_EQ(heard, (std::vector<float>{0.25f, 0.875f, 1.0f, 0.0f})) << "the release ends the drag";
+}
+
+TEST_F(SliderTest, ASliderThatCannotTakeThePressIsNotMoved) {
+    ve::Button* own = slider->getComponent<ve::Button>();
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        std::function<void()> after;
+    };
+    ve::SceneObject* cover = nullptr;
+    const Case cases[] = {
+        {"not interactable", [&] { own->setInteractable(false); }, [&] { own->setInteractable(true); }},
+        {"under a group that takes no presses", [&] { canvas->addComponent<ve::CanvasGroup>()->interactable = false; },
+         [&] { canvas->getComponent<ve::CanvasGroup>()->interactable = true; }},
+        {"covered by a window's backdrop",
+         [&] { cover = button("Backdrop", {0, 0, 0, 0.5f}); },
+         [&] { cover->setActive(false); }},
+    };
+    for (const Case& c : cases) {
+        heard.clear();
+        c.before();
+        frame();
+        press(450);
+        frontend.handleEvent(motion(550, 290));
+        release(550);
+        frame();
+        EXPECT_TRUE(heard.empty()) << c.what;
+        c.after();
+    }
+    // Taken away in the middle of a drag, it keeps the value it had.
+    heard.clear();
+    frame();
+    press(450);
+    frame();
+    own->setInteractable(false);
+    frame();
+    frontend.handleEvent(motion(550, 290));
+    own->setInteractable(true);
+    frame();
+    frontend.handleEvent(motion(575, 290));
+    frame();
+    EXPECT_EQ(heard, std::vector<float>{0.25f});
+}
+
+// A switch is a button whose face holds a slider: a click presses the button, which flips it, and a
+// drag across the face does not move the handle.
+TEST_F(FrontendTest, AClickOnASwitchPressesItsButtonAndDoesNotDragItsHandle) {
+    ve::SceneObject* face = button("Switch", {0.3f, 0.3f, 0.3f, 1.0f});
+    auto* counter = face->addComponent<Counter>();
+    face->getComponent<ve::Button>()->addListener(counter, &Counter::Hit);
+    ve::SceneObject* track = world.createObject("Track", face);
+    auto* fill = track->addComponent<ve::RectTransform>();
+    fill->anchorMin = {0, 0};
+    fill->anchorMax = {1, 1};
+    auto* handle = track->addComponent<ve::Slider>();
+    ve::SceneObject* knob = world.createObject("Handle", track);
+    handle->handleRect = knob->addComponent<ve::RectTransform>();
+    knob->addComponent<ve::Image>();
+    frame();
+    frontend.handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 410, 290));
+    frontend.handleEvent(motion(590, 290));
+    frontend.handleEvent(mouse(SDL_MOUSEBUTTONUP, 590, 290));
+    frame();
+    EXPECT_EQ(counter->hits, 1);
+    EXPECT_EQ(handle->value(), 0.0f);
 }
 
 TEST_F(FrontendTest, AClickFocusesAFieldThatThenTakesTypingUntilAClickElsewhere) {

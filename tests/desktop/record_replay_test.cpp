@@ -23,6 +23,8 @@
 #include "game_setup.h"
 #include "platform/prefs.h"
 
+#include <nlohmann/json.hpp>
+
 namespace veltra_desktop {
 namespace {
 
@@ -130,6 +132,55 @@ TEST_F(RecordReplayTest, WindowDriveReplaysHeadlessToTheSameLogAndProfile) {
                                          " 2>/dev/null");
     EXPECT_NE(checked.find("scene: HarbourTown"), std::string::npos) << checked;
     EXPECT_FALSE(windowFiles.empty());
+    EXPECT_EQ(filesIn(root_ / "data"), windowFiles);
+}
+
+TEST_F(RecordReplayTest, ADraggedVolumeAndAFlippedSwitchReplayToTheSamePreferences) {
+    ve::Prefs::reset();
+    const std::string recording = (root_ / "settings.play").string();
+    ve::runner::HeadlessOptions windowRun = optionsFor("data");
+    windowRun.seed = 11;
+    WindowOptions window;
+    window.width = 960;
+    window.height = 540;
+    window.record = recording;
+    bool dragged = false;
+    bool flipped = false;
+    // In the settings: the music slider taken at a fifth of its track and dragged to near its end
+    // over three frames, then a click on the map camera's switch.
+    window.beforeEvents = [&](std::uint64_t frame, const Frontend& frontend) {
+        if (frame == 5) clickButton(frontend, "SettingsButton");
+        const float along[] = {0.2f, 0.55f, 0.93f, 0.93f};
+        if (frame >= 10 && frame < 14) {
+            const auto at = alongSlider(frontend, "MusicSlider", along[frame - 10]);
+            if (!at) return;
+            if (frame == 10) pushButton(at->x, at->y, true);
+            if (frame == 11 || frame == 12) pushDrag(at->x, at->y);
+            if (frame == 13) pushButton(at->x, at->y, false);
+            dragged = true;
+        }
+        if (frame == 16) flipped = clickButton(frontend, "CameraSwitch");
+        if (frame == 20) pushQuit();
+    };
+    testing::internal::CaptureStdout();
+    const int windowStatus = runDesktop(windowRun, veltra_app::addGameCommands, window);
+    const std::string windowLog = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(windowStatus, ve::runner::kExitOk);
+    ASSERT_TRUE(dragged && flipped) << "the settings were not on screen\n" << windowLog;
+
+    const nlohmann::json prefs = nlohmann::json::parse(readAll(root_ / "data" / "prefs.json"));
+    EXPECT_NEAR(prefs["MusicVolume"].get<double>(), 0.9, 1e-6) << "the nearest step to where it was let go";
+    EXPECT_EQ(prefs["CameraMode"], 1);
+    const std::string script = readAll(recording);
+    EXPECT_NE(script.find("input slide Canvas/SettingsMenu/MusicSlider "), std::string::npos) << script;
+
+    const auto windowFiles = filesIn(root_ / "data");
+    fs::remove_all(root_ / "data");
+    fs::create_directories(root_ / "data");
+    const std::string replayLog = outputOf(std::string(VELTRA_BINARY) + " --headless --content " +
+                                           VELTRA_TEST_CONTENT + " --data-dir " + (root_ / "data").string() +
+                                           " --script " + recording + " 2>/dev/null");
+    EXPECT_EQ(replayLog, windowLog);
     EXPECT_EQ(filesIn(root_ / "data"), windowFiles);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "desktop/frontend.h"
@@ -28,16 +29,30 @@ inline void pushKey(SDL_Keycode key, bool down) {
     SDL_PushEvent(&event);
 }
 
+// The left button going down or up at a point.
+inline void pushButton(float x, float y, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = static_cast<Sint32>(x);
+    event.button.y = static_cast<Sint32>(y);
+    SDL_PushEvent(&event);
+}
+
 inline void pushClick(float x, float y) {
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event event{};
-        event.type = type;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.x = static_cast<Sint32>(x);
-        event.button.y = static_cast<Sint32>(y);
-        SDL_PushEvent(&event);
-    }
+    pushButton(x, y, true);
+    pushButton(x, y, false);
+}
+
+// The pointer moving to a point, the left button held.
+inline void pushDrag(float x, float y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.state = SDL_BUTTON_LMASK;
+    event.motion.x = static_cast<Sint32>(x);
+    event.motion.y = static_cast<Sint32>(y);
+    SDL_PushEvent(&event);
 }
 
 inline void pushQuit() {
@@ -56,6 +71,17 @@ inline bool clickButton(const Frontend& frontend, const std::string& name) {
         return true;
     }
     return false;
+}
+
+// The point at that fraction of the way along the track of the shown slider of that name, at
+// its middle height, as the window last laid it out; nullopt when no such slider is on screen.
+inline std::optional<ve::Vec2> alongSlider(const Frontend& frontend, const std::string& name, float fraction) {
+    for (const UiTarget& target : frontend.interface().targets) {
+        const ve::Slider* slider = target.slider.get();
+        if (!slider || slider->object().name() != name) continue;
+        return ve::Vec2{target.track.x + target.track.width * fraction, target.track.y + target.track.height / 2};
+    }
+    return std::nullopt;
 }
 
 }  // namespace veltra_desktop::windowtest

@@ -1,5 +1,6 @@
 #include "engine/runner/runner.h"
 
+#include <charconv>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -406,8 +407,32 @@ Result<void> queueOnField(Runner& runner, const Runner::Args& args, void (InputF
     return {};
 }
 
+// A slider's value as the recorder wrote it: read as a float directly, so it is the very value
+// the window set (through a double it could land one step off).
+Result<float> sliderValue(std::string_view text) {
+    float x = 0.0f;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), x);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(x)) {
+        return makeError("expected a number, not " + inQuotes(text));
+    }
+    return x;
+}
+
+Result<void> queueSlide(Runner& runner, const Runner::Args& args) {
+    if (auto r = expectArgCount(args, 3, "input slide PATH VALUE"); !r) return r;
+    auto slider = queuedTarget<Slider>(runner, args[1], "slider");
+    if (!slider) return slider.error();
+    auto value = sliderValue(args[2]);
+    if (!value) return value.error();
+    runner.world().queueInput([target = *slider, v = *value] {
+        if (Slider* s = target.get()) s->setValue(v);
+    });
+    return {};
+}
+
 Result<void> commandInput(Runner& runner, const Runner::Args& args) {
-    constexpr const char* kUsage = "usage: input press|focus|blur PATH, input text TEXT, input erase or input pause on|off";
+    constexpr const char* kUsage =
+        "usage: input press|focus|blur PATH, input slide PATH VALUE, input text TEXT, input erase or input pause on|off";
     if (args.empty()) return makeError(kUsage);
     detail::World& world = runner.world();
     const std::string& kind = args[0];
@@ -422,6 +447,7 @@ Result<void> commandInput(Runner& runner, const Runner::Args& args) {
     }
     if (kind == "focus") return queueOnField(runner, args, &InputField::focus);
     if (kind == "blur") return queueOnField(runner, args, &InputField::blur);
+    if (kind == "slide") return queueSlide(runner, args);
     if (kind == "text") {
         if (auto r = expectArgCount(args, 2, "input text TEXT"); !r) return r;
         world.queueInput([&world, typed = args[1]] {

@@ -615,18 +615,23 @@ TEST_F(WidgetCommandsTest, TypeFocusesTheFieldAndSetsItsText) {
 
 TEST_F(WidgetCommandsTest, RecordedInputIsQueuedForTheFrameThatFollowsWithItsOwnFrameTime) {
     auto* field = at("Shop/Name")->getComponent<InputField>();
+    auto* volume = at("Shop/Volume")->getComponent<Slider>();
+    std::vector<float> heard;
+    const Subscription listening = volume->valueChanged().subscribe([&heard](float v) { heard.push_back(v); });
     const std::uint64_t before = world.frameCount();
     // Several inputs reach one frame; the frame runs only on the frame line, for that long.
     EXPECT_EQ(play("input focus Shop/Name\ninput text Bü\ninput text s\ninput erase\ninput erase\n"
-                   "input press Shop/Buy\ninput press Shop/Locked\n"),
+                   "input press Shop/Buy\ninput press Shop/Locked\ninput slide Shop/Volume 0.6180339\n"),
               kExitOk);
     EXPECT_EQ(world.frameCount(), before);
     EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(heard.empty());
     const double start = world.unscaledTime();
     EXPECT_EQ(play("frame 0.25\n"), kExitOk);
     EXPECT_EQ(world.frameCount(), before + 1);
     EXPECT_NEAR(world.unscaledTime() - start, 0.25, 1e-9);
     EXPECT_EQ(field->text(), "B");  // the erase takes the whole two-byte ü
+    EXPECT_EQ(heard, std::vector<float>{0.6180339f}) << "the value as written";
     EXPECT_EQ(lines.front(), "log: Buy clicked in frame " + std::to_string(before + 1));
     EXPECT_EQ(play("input blur Shop/Name\nframe 0.01\n"), kExitOk);
     EXPECT_FALSE(field->isFocused());
@@ -647,8 +652,13 @@ TEST_F(WidgetCommandsTest, RecordedPlayThatNoLongerFitsStopsAtItsLine) {
                    "itself, or pass --seed 8"},
         {"frame 0", "script: line 1: a frame lasts more than 0 seconds"},
         {"frame", "script: line 1: usage: frame SECONDS"},
-        {"input jump", "script: line 1: usage: input press|focus|blur PATH, input text TEXT, input erase or input "
-                       "pause on|off"},
+        {"input slide Shop/Buy 0.5", R"(script: line 1: "Shop/Buy" has no slider)"},
+        {"input slide Shop/Sell 0.5", R"(script: line 1: no object "Shop/Sell": "Shop" has no child named "Sell")"},
+        {"input slide Shop/Volume loud", R"(script: line 1: expected a number, not "loud")"},
+        {"input slide Shop/Volume nan", R"(script: line 1: expected a number, not "nan")"},
+        {"input slide Shop/Volume 0.5 0.6", "script: line 1: usage: input slide PATH VALUE"},
+        {"input jump", "script: line 1: usage: input press|focus|blur PATH, input slide PATH VALUE, input text TEXT, "
+                       "input erase or input pause on|off"},
         {"input pause maybe", "script: line 1: usage: input pause on|off"},
     };
     for (const Case& c : cases) {
