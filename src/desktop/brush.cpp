@@ -235,8 +235,12 @@ void Brush::picture(SDL_Texture* texture, const ve::Vec2 corners[4], ve::Rgba8 t
     clip([bottom](ve::Vec2 p) { return p.y <= bottom; },
          [bottom](ve::Vec2 a, ve::Vec2 b) { return (bottom - a.y) / (b.y - a.y); });
     if (polygon.size() < 3) return;
-    // Triangles round the middle rather than two: the software renderer takes two triangles that
-    // make an upright rectangle for a plain copy and then ignores how the picture is turned.
+    // Triangles round the middle, each with corners of its own. The software renderer takes two
+    // triangles in a row that share an edge and have upright sides for a plain copy of a
+    // rectangle: two that make an upright rectangle would lose the picture's turn, and on a
+    // square standing on a corner (turned by 45, 135, 225 or 315 degrees) two pairs of its
+    // quarters would fill their bounds with the tint. It finds the shared edge by vertex number,
+    // so with no vertex shared it finds none.
     Corner middle{{0.0f, 0.0f}, {0.0f, 0.0f}};
     for (const Corner& c : polygon) {
         middle.at += c.at / static_cast<float>(polygon.size());
@@ -244,10 +248,13 @@ void Brush::picture(SDL_Texture* texture, const ve::Vec2 corners[4], ve::Rgba8 t
     }
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
-    vertices.push_back(vertex(middle.at, tint, middle.uv.x, middle.uv.y));
-    for (const Corner& c : polygon) vertices.push_back(vertex(c.at, tint, c.uv.x, c.uv.y));
-    const int n = static_cast<int>(polygon.size());
-    for (int i = 0; i < n; ++i) indices.insert(indices.end(), {0, 1 + i, 1 + (i + 1) % n});
+    const std::size_t n = polygon.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        for (const Corner* c : {&middle, &polygon[i], &polygon[(i + 1) % n]}) {
+            indices.push_back(static_cast<int>(vertices.size()));
+            vertices.push_back(vertex(c->at, tint, c->uv.x, c->uv.y));
+        }
+    }
     SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                        static_cast<int>(indices.size()));
 }

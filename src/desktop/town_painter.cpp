@@ -8,6 +8,8 @@
 
 #include "desktop/brush.h"
 #include "desktop/follow_camera.h"
+#include "desktop/town_pen.h"
+#include "desktop/town_streets.h"
 #include "platform/navigation.h"
 #include "platform/object_tags.h"
 #include "platform/physics.h"
@@ -21,6 +23,8 @@ namespace {
 using ve::Rgba8;
 using ve::Vec2;
 using ve::Vec3;
+using town::Box;
+using town::Pen;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
@@ -77,43 +81,6 @@ float yawOf(ve::Quat rotation) {
     return std::atan2(-right.z, right.x);
 }
 
-// A rectangle in the plane: its centre, its own axes and half sizes.
-struct Box {
-    Vec2 center{0.0f};
-    Vec2 right{1.0f, 0.0f};
-    Vec2 forward{0.0f, 1.0f};
-    float halfWidth = 0.5f;
-    float halfDepth = 0.5f;
-
-    static Box of(Vec2 center, float yaw, float width, float depth) {
-        return {center, {std::cos(yaw), -std::sin(yaw)}, {std::sin(yaw), std::cos(yaw)}, width * 0.5f, depth * 0.5f};
-    }
-    Vec2 at(float across, float along) const { return center + right * across + forward * along; }
-    // Rear-left, rear-right, front-right, front-left.
-    std::array<Vec2, 4> corners() const {
-        return {at(-halfWidth, -halfDepth), at(halfWidth, -halfDepth), at(halfWidth, halfDepth), at(-halfWidth, halfDepth)};
-    }
-    Box grown(float by) const {
-        Box b = *this;
-        b.halfWidth += by;
-        b.halfDepth += by;
-        return b;
-    }
-    bool contains(Vec2 p) const {
-        const Vec2 d = p - center;
-        return std::abs(glm::dot(d, right)) <= halfWidth && std::abs(glm::dot(d, forward)) <= halfDepth;
-    }
-    float radius() const { return std::sqrt(halfWidth * halfWidth + halfDepth * halfDepth); }
-    // The part of the box from fractions (x0, y0) to (x1, y1) of it, y running from the front down.
-    Box part(float x0, float y0, float x1, float y1) const {
-        Box b = *this;
-        b.center = at(((x0 + x1) * 0.5f - 0.5f) * 2.0f * halfWidth, (0.5f - (y0 + y1) * 0.5f) * 2.0f * halfDepth);
-        b.halfWidth = halfWidth * (x1 - x0);
-        b.halfDepth = halfDepth * (y1 - y0);
-        return b;
-    }
-};
-
 Box flatBox(const ve::SceneObject& object) {
     const Vec3 scale = glm::abs(object.localScale());
     return Box::of(onPlane(object.position()), yawOf(object.rotation()), scale.x, scale.z);
@@ -155,10 +122,7 @@ struct Art {
 };
 
 struct Town {
-    std::vector<Box> roads;
-    std::vector<Box> pavements;
-    std::vector<Box> squares;
-    std::vector<Box> crossings;
+    town::Streets streets;
     std::vector<std::pair<const ve::SceneObject*, Box>> buildings;
     std::vector<Box> walls;
     std::vector<std::pair<Box, Rgba8>> waters, quays, fields, hedges, hills;
@@ -184,7 +148,7 @@ void collect(const ve::SceneObject& object, Town& town) {
     if (!object.activeSelf()) return;
     const std::string& tag = object.tag();
     const auto* look = object.getComponent<ve::Look>();
-    if (tag == "Road") town.roads.push_back(flatBox(object));
+    if (tag == "Road") town.streets.roads.push_back(flatBox(object));
     else if (tag == "Water") town.waters.emplace_back(flatBox(object), firstColour(object, {62, 128, 178, 255}));
     else if (tag == "Quay") town.quays.emplace_back(flatBox(object), firstColour(object, {170, 160, 140, 255}));
     else if (tag == "Field") town.fields.emplace_back(flatBox(object), firstColour(object, {150, 180, 90, 255}));
@@ -198,9 +162,9 @@ void collect(const ve::SceneObject& object, Town& town) {
         town.decorations.push_back(&object);
     }
     if (object.getComponent<ve::NavMeshSurface>()) {
-        if (tag == "Crossing") town.crossings.push_back(flatBox(object));
-        else if (tag == "Square") town.squares.push_back(flatBox(object));
-        else town.pavements.push_back(flatBox(object));
+        if (tag == "Crossing") town.streets.crossings.push_back(flatBox(object));
+        else if (tag == "Square") town.streets.squares.push_back(flatBox(object));
+        else town.streets.pavements.push_back(flatBox(object));
     }
     const ve::Collider* solid = solidCollider(object, false);
     if (tag == "Halt" || tag == "Stand") {
@@ -227,72 +191,6 @@ void collect(const ve::SceneObject& object, Town& town) {
     }
     for (const ve::SceneObject* child : object.children()) collect(*child, town);
 }
-
-// ---- Drawing in world units through the camera ----
-
-class Pen {
-public:
-    Pen(Brush& brush, const Camera& camera) : brush_(brush), camera_(camera), reach_(camera.reach()) {}
-
-    Vec2 screen(Vec2 p) const { return camera_.toScreen(p); }
-    float pixels(float units) const { return units * camera_.pixelsPerUnit(); }
-    bool visible(Vec2 center, float radius) const {
-        const Vec2 d = center - camera_.center();
-        const float r = reach_ + radius;
-        return d.x * d.x + d.y * d.y <= r * r;
-    }
-    bool visible(const Box& box) const { return visible(box.center, box.radius()); }
-
-    void box(const Box& b, Rgba8 colour) {
-        if (!visible(b)) return;
-        const auto c = b.corners();
-        brush_.quad(screen(c[0]), screen(c[1]), screen(c[2]), screen(c[3]), colour);
-    }
-    void polygon(std::initializer_list<Vec2> points, Rgba8 colour) {
-        std::array<Vec2, 8> s{};
-        int n = 0;
-        for (const Vec2& p : points) s[static_cast<std::size_t>(n++)] = screen(p);
-        brush_.convex(s.data(), n, colour);
-    }
-    // A shape every point of which is seen from the first one.
-    void fan(const Vec2* points, int count, Rgba8 colour) {
-        if (count < 3 || !visible(points[0], glm::length(points[count / 2] - points[0]) + 1.0f)) return;
-        std::array<Vec2, 16> s{};
-        count = std::min(count, 16);
-        for (int i = 0; i < count; ++i) s[static_cast<std::size_t>(i)] = screen(points[i]);
-        brush_.fan(s.data(), count, colour);
-    }
-    void disc(Vec2 center, float radius, Rgba8 colour) {
-        if (!visible(center, radius)) return;
-        brush_.disc(screen(center), std::max(pixels(radius), 0.8f), colour);
-    }
-    void ellipse(Vec2 center, Vec2 across, float halfAcross, Vec2 along, float halfAlong, Rgba8 colour) {
-        if (!visible(center, std::max(halfAcross, halfAlong))) return;
-        // Screen axes: the camera turns and flips z, so take the axes through it.
-        const Vec2 o = screen(center);
-        const Vec2 a = screen(center + across) - o;
-        const Vec2 f = screen(center + along) - o;
-        const float scale = camera_.pixelsPerUnit();
-        brush_.ellipse(o, a / scale, std::max(halfAcross * scale, 0.6f), f / scale, std::max(halfAlong * scale, 0.6f),
-                       colour);
-    }
-    void line(Vec2 from, Vec2 to, float width, Rgba8 colour) {
-        if (!visible((from + to) * 0.5f, glm::length(to - from) * 0.5f + width)) return;
-        brush_.line(screen(from), screen(to), pixels(width), colour);
-    }
-    void picture(SDL_Texture* texture, const Box& b, Rgba8 tint) {
-        if (!texture || !visible(b)) return;
-        const auto c = b.corners();
-        const Vec2 corners[4] = {screen(c[0]), screen(c[1]), screen(c[2]), screen(c[3])};
-        brush_.picture(texture, corners, tint);
-    }
-    Brush& brush() { return brush_; }
-
-private:
-    Brush& brush_;
-    const Camera& camera_;
-    float reach_;
-};
 
 // ---- Ground: the theme's own surfaces ----
 
@@ -363,141 +261,6 @@ float hillLight(const std::vector<std::pair<Box, Rgba8>>& hills, Vec2 at) {
         light += bright ? strength : -strength;
     }
     return std::clamp(light, 0.7f, 1.3f);
-}
-
-// ---- Streets ----
-
-// A kerb along each edge of a walkway that meets a road.
-void paintKerbs(Pen& pen, const Box& walk, const std::vector<Box>& roads) {
-    if (!pen.visible(walk)) return;
-    const auto c = walk.corners();
-    for (int i = 0; i < 4; ++i) {
-        const Vec2 a = c[static_cast<std::size_t>(i)];
-        const Vec2 b = c[static_cast<std::size_t>((i + 1) % 4)];
-        const Vec2 outward = glm::normalize((a + b) * 0.5f - walk.center);
-        const Vec2 beyond = (a + b) * 0.5f + outward * 0.5f;
-        if (std::none_of(roads.begin(), roads.end(), [&](const Box& r) { return r.contains(beyond); })) continue;
-        pen.line(a + outward * 0.15f, b + outward * 0.15f, 0.3f, look::kKerb);
-    }
-}
-
-struct Span {
-    float from;
-    float to;
-};
-
-// Where other roads cross this one, along its length (from its centre).
-std::vector<Span> junctionsOn(const Box& road, const std::vector<Box>& roads, bool alongDepth) {
-    const Vec2 axis = alongDepth ? road.forward : road.right;
-    const Vec2 side = alongDepth ? road.right : road.forward;
-    const float halfWidth = alongDepth ? road.halfWidth : road.halfDepth;
-    std::vector<Span> spans;
-    for (const Box& other : roads) {
-        if (&other == &road) continue;
-        float lo = INFINITY;
-        float hi = -INFINITY;
-        float sideLo = INFINITY;
-        float sideHi = -INFINITY;
-        for (const Vec2& c : other.corners()) {
-            lo = std::min(lo, glm::dot(c - road.center, axis));
-            hi = std::max(hi, glm::dot(c - road.center, axis));
-            sideLo = std::min(sideLo, glm::dot(c - road.center, side));
-            sideHi = std::max(sideHi, glm::dot(c - road.center, side));
-        }
-        // It must cross the whole width of this road, not run alongside it.
-        if (sideLo > -halfWidth + 0.1f || sideHi < halfWidth - 0.1f) continue;
-        spans.push_back({lo, hi});
-    }
-    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
-    return spans;
-}
-
-void paintMarkings(Pen& pen, const Box& road, const std::vector<Box>& roads) {
-    const bool alongDepth = road.halfDepth >= road.halfWidth;
-    const float half = alongDepth ? road.halfDepth : road.halfWidth;
-    const float width = alongDepth ? road.halfWidth : road.halfDepth;
-    auto at = [&](float along, float across) { return alongDepth ? road.at(across, along) : road.at(along, -across); };
-    const std::vector<Span> spans = junctionsOn(road, roads, alongDepth);
-    constexpr float kDash = 3.0f;
-    constexpr float kGap = 3.0f;
-    constexpr float kLine = 0.18f;
-    const float edge = width - 0.7f;
-    // Edge lines and the dashed centre line, broken where another road crosses.
-    float start = -half;
-    auto edgeRun = [&](float from, float to) {
-        if (to - from < 0.5f) return;
-        pen.line(at(from, edge), at(to, edge), kLine, look::kMarking);
-        pen.line(at(from, -edge), at(to, -edge), kLine, look::kMarking);
-        for (float d = from + 1.5f; d + kDash < to - 1.0f; d += kDash + kGap) {
-            pen.line(at(d, 0.0f), at(d + kDash, 0.0f), kLine * 1.1f, look::kMarking);
-        }
-    };
-    for (const Span& s : spans) {
-        edgeRun(start, s.from);
-        // Give-way lines across the lane that comes into the junction, on either side.
-        if (s.from > -half + 2.0f) pen.line(at(s.from - 1.2f, 0.0f), at(s.from - 1.2f, -edge), 0.4f, look::kMarking);
-        if (s.to < half - 2.0f) pen.line(at(s.to + 1.2f, 0.0f), at(s.to + 1.2f, edge), 0.4f, look::kMarking);
-        start = std::max(start, s.to);
-    }
-    edgeRun(start, half);
-}
-
-// The pavement's corners round off where two roads meet, with the kerb following the curve.
-void paintCorners(Pen& pen, const std::vector<Box>& roads, const std::vector<Box>& walkable) {
-    constexpr float kRadius = 3.0f;
-    auto walkableAt = [&](Vec2 p) {
-        return std::any_of(walkable.begin(), walkable.end(), [&](const Box& b) { return b.contains(p); });
-    };
-    for (std::size_t i = 0; i < roads.size(); ++i) {
-        const Box& a = roads[i];
-        if (a.halfDepth < a.halfWidth) continue;  // each crossing once: from its road along z
-        const std::vector<Span> spans = junctionsOn(a, roads, true);
-        for (const Span& s : spans) {
-            for (float along : {s.from, s.to}) {
-                const float out = along == s.from ? -1.0f : 1.0f;
-                for (float across : {-a.halfWidth, a.halfWidth}) {
-                    const float sideOut = across < 0.0f ? -1.0f : 1.0f;
-                    const Vec2 corner = a.at(across, along);
-                    const Vec2 inward = a.right * sideOut + a.forward * out;
-                    if (!walkableAt(corner + inward * 1.0f)) continue;
-                    // The road fills the corner up to an arc round a centre that stands kRadius
-                    // off both kerbs; the kerb follows the arc.
-                    const Vec2 alongRoad = a.forward * out;
-                    const Vec2 acrossRoad = a.right * sideOut;
-                    const Vec2 centre = corner + (alongRoad + acrossRoad) * kRadius;
-                    constexpr int kSteps = 8;
-                    std::array<Vec2, kSteps + 2> fan{};
-                    fan[0] = corner;
-                    for (int k = 0; k <= kSteps; ++k) {
-                        const float t = static_cast<float>(k) / static_cast<float>(kSteps) * kPi * 0.5f;
-                        fan[static_cast<std::size_t>(k + 1)] =
-                            centre - alongRoad * (kRadius * std::cos(t)) - acrossRoad * (kRadius * std::sin(t));
-                    }
-                    pen.fan(fan.data(), kSteps + 2, look::kAsphalt);
-                    for (int k = 1; k <= kSteps; ++k) {
-                        pen.line(fan[static_cast<std::size_t>(k)], fan[static_cast<std::size_t>(k + 1)], 0.3f, look::kKerb);
-                    }
-                }
-            }
-        }
-    }
-}
-
-void paintCrossing(Pen& pen, const Box& crossing, const std::vector<Box>& roads) {
-    // The stripes run with the traffic and stand side by side across the road; only the part of
-    // the crossing over the road gets them.
-    const bool alongDepth = crossing.halfDepth >= crossing.halfWidth;
-    const float half = alongDepth ? crossing.halfDepth : crossing.halfWidth;
-    const float thick = alongDepth ? crossing.halfWidth : crossing.halfDepth;
-    auto at = [&](float along, float across) {
-        return alongDepth ? crossing.at(across, along) : crossing.at(along, across);
-    };
-    for (float d = -half + 0.4f; d < half; d += 1.1f) {
-        const Vec2 mid = at(d + 0.3f, 0.0f);
-        const bool onRoad = std::any_of(roads.begin(), roads.end(), [&](const Box& r) { return r.contains(mid); });
-        if (!onRoad) continue;
-        pen.line(at(d + 0.3f, -thick + 0.2f), at(d + 0.3f, thick - 0.2f), 0.55f, look::kMarking);
-    }
 }
 
 // ---- Buildings ----
@@ -873,19 +636,7 @@ void TownPainter::paint(const std::vector<ve::SceneObject*>& roots, const Camera
     for (const auto& [box, colour] : town.quays) paintQuay(pen, box, colour);
     for (const auto& [box, colour] : town.hedges) paintHedge(pen, box, shade(colour, hillLight(town.hills, box.center)));
 
-    for (const Box& r : town.roads) pen.box(r, look::kAsphalt);
-    for (const Box& p : town.pavements) pen.box(p, look::kPavement);
-    for (const Box& s : town.squares) {
-        pen.box(s, look::kSquare);
-        pen.box(s.grown(-4.0f), look::kLawn);
-    }
-    for (const Box& p : town.pavements) paintKerbs(pen, p, town.roads);
-    for (const Box& s : town.squares) paintKerbs(pen, s, town.roads);
-    std::vector<Box> walkable = town.pavements;
-    walkable.insert(walkable.end(), town.squares.begin(), town.squares.end());
-    paintCorners(pen, town.roads, walkable);
-    for (const Box& r : town.roads) paintMarkings(pen, r, town.roads);
-    for (const Box& c : town.crossings) paintCrossing(pen, c, town.roads);
+    paintStreets(pen, town.streets);
     // Halt bays: a yellow box on the road where the bus pulls in; the bus stand's in green.
     for (const Box& h : town.halts) {
         const Box bay = h.grown(-0.3f);

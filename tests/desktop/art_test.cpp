@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -222,6 +223,42 @@ TEST(BrushTest, APictureCutByTheScreensEdgeKeepsItsPixels) {
         EXPECT_EQ(picture->at(30, 5), (Rgba8{0, 0, 0, 255})) << "and no more";
         EXPECT_TRUE(test::near(picture->at(97, 50), {220, 20, 20, 255})) << "the picture up to the edge";
         EXPECT_TRUE(test::near(picture->at(85, 50), {220, 20, 20, 255}));
+    }
+    SDL_DestroyTexture(texture);
+}
+
+// A square picture turned by an odd number of eighths stands on a corner, and the triangles round
+// its middle have upright sides. The software renderer takes two such triangles in a row for a
+// plain copy of a rectangle and fills their bounds with the tint: white squares beside a tree.
+TEST(BrushTest, ASquarePictureStandingOnACornerKeepsItsShape) {
+    SurfaceTarget target(100, 100);
+    ASSERT_NE(target.renderer(), nullptr);
+    ve::Texture red(8, 8);
+    for (Rgba8& p : red.pixels()) p = {220, 20, 20, 255};
+    SDL_Texture* texture = SDL_CreateTexture(target.renderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 8, 8);
+    ASSERT_NE(texture, nullptr);
+    SDL_UpdateTexture(texture, nullptr, red.pixels().data(), 8 * 4);
+    // The diamond's points in the order a picture turned by 45, 135, 225 and 315 degrees lands them.
+    const ve::Vec2 top{50, 20}, right{80, 50}, bottom{50, 80}, left{20, 50};
+    const std::array<std::array<ve::Vec2, 4>, 4> turns{{{bottom, right, top, left},
+                                                        {left, bottom, right, top},
+                                                        {top, left, bottom, right},
+                                                        {right, top, left, bottom}}};
+    for (std::size_t turn = 0; turn < turns.size(); ++turn) {
+        SCOPED_TRACE(45 + 90 * turn);
+        const auto& corners = turns[turn];
+        SDL_SetRenderDrawColor(target.renderer(), 0, 0, 0, 255);
+        SDL_RenderClear(target.renderer());
+        {
+            Brush brush(target.renderer());
+            brush.picture(texture, corners.data(), {255, 255, 255, 255});
+        }
+        auto picture = capture(target.renderer());
+        ASSERT_TRUE(picture);
+        EXPECT_TRUE(test::near(picture->at(50, 50), {220, 20, 20, 255})) << "the middle";
+        for (const auto& [x, y] : {std::pair{25, 25}, {75, 25}, {75, 75}, {25, 75}}) {
+            EXPECT_EQ(picture->at(x, y), (Rgba8{0, 0, 0, 255})) << "outside its edge, at " << x << "," << y;
+        }
     }
     SDL_DestroyTexture(texture);
 }

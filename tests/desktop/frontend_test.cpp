@@ -12,6 +12,7 @@
 
 #include "desktop/keys.h"
 #include "engine/audio/audio_board.h"
+#include "platform/navigation.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/vehicle.h"
@@ -147,6 +148,69 @@ TEST_F(FrontendTest, MapFollowsTheVehicleAndDrawsWhatItShows) {
     EXPECT_FALSE(near(pixelAt(picture, {15, 0, 40}), palette::kGround)) << "the building's roof";
     EXPECT_FALSE(near(pixelAt(picture, {22, 0, 46}), palette::kGround)) << "the passenger";
     EXPECT_TRUE(near(pixelAt(picture, {45, 0, 40}), palette::kGround));
+}
+
+// Where two roads meet, the pavement's corner is rounded off: the road fills it up to an arc with
+// the kerb along it, and the straight kerbs stop where the arc begins rather than run on into the
+// road beside it.
+TEST_F(FrontendTest, ARoundedCornersKerbFollowsItsCurveAndNoStraightKerbRunsPastIt) {
+    ASSERT_NE(target.renderer(), nullptr) << SDL_GetError();
+    ve::SceneObject* bus = block("Vehicle", {-3, 0, -3}, {2, 1, 4});
+    bus->addComponent<ve::Rigidbody>();
+    bus->addComponent<ve::VehicleController>();
+    place("Road", {0, 0, 0})->setLocalScale({12, 0.1f, 100});
+    place("Road", {0, 0, 0})->setLocalScale({100, 0.1f, 12});
+    // The pavement round the block north-east of the junction, its corner at (6, 6).
+    for (const auto& [at, size] : {std::pair{Vec3(20, 0, 8), Vec3(28, 0.1f, 4)}, {Vec3(8, 0, 22), Vec3(4, 0.1f, 24)}}) {
+        ve::SceneObject* pavement = place("Pavement", at);
+        pavement->setLocalScale(size);
+        pavement->addComponent<ve::NavMeshSurface>();
+    }
+
+    const ve::Texture picture = frame();
+    EXPECT_TRUE(near(pixelAt(picture, {5.88f, 0, 14}), look::kKerb)) << "the straight kerb";
+    EXPECT_TRUE(near(pixelAt(picture, {20, 0, 5.88f}), look::kKerb));
+    EXPECT_TRUE(near(pixelAt(picture, {6.79f, 0, 6.79f}), look::kKerb)) << "the kerb round the corner";
+    EXPECT_TRUE(near(pixelAt(picture, {6.3f, 0, 6.3f}), look::kAsphalt)) << "the road inside the curve";
+    EXPECT_TRUE(near(pixelAt(picture, {8, 0, 14}), look::kPavement));
+    for (const Vec3 spur : {Vec3(5.88f, 0, 6.8f), Vec3(6.8f, 0, 5.88f)}) {
+        const ve::Vec2 s = frontend.camera().toScreen(spur);
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                EXPECT_TRUE(near(picture.at(static_cast<int>(s.x) + dx, static_cast<int>(s.y) + dy), look::kAsphalt))
+                    << "no straight kerb beside the curve, at " << spur.x << ", " << spur.z;
+            }
+        }
+    }
+}
+
+// A zebra over a road stands clear of the kerbs on both sides, and the traffic coming up to it on
+// either side (keeping to the right) has a give-way line across its lane, not across the other.
+TEST_F(FrontendTest, AZebraStandsClearOfTheKerbsWithAGiveWayLineOnEachLaneComingUpToIt) {
+    ASSERT_NE(target.renderer(), nullptr) << SDL_GetError();
+    ve::SceneObject* bus = block("Vehicle", {0, 0, -6}, {2, 1, 4});
+    bus->addComponent<ve::Rigidbody>();
+    bus->addComponent<ve::VehicleController>();
+    place("Road", {0, 0, 0})->setLocalScale({12, 0.1f, 100});
+    for (const float side : {-8.0f, 8.0f}) {
+        ve::SceneObject* pavement = place("Pavement", {side, 0, 0});
+        pavement->setLocalScale({4, 0.1f, 100});
+        pavement->addComponent<ve::NavMeshSurface>();
+    }
+    ve::SceneObject* zebra = place("Crossing", {0, 0, 8});
+    zebra->setLocalScale({14, 0.1f, 3});
+    zebra->addComponent<ve::NavMeshSurface>();
+
+    const ve::Texture picture = frame();
+    EXPECT_TRUE(near(pixelAt(picture, {0.55f, 0, 8}), look::kMarking)) << "a stripe";
+    for (const float side : {-5.85f, 5.85f}) {
+        EXPECT_TRUE(near(pixelAt(picture, {side, 0, 8}), look::kKerb)) << "the kerb past the stripes, at " << side;
+    }
+    // Northbound traffic keeps to the east half, southbound to the west; the zebra spans z 6.5 to 9.5.
+    EXPECT_TRUE(near(pixelAt(picture, {2.5f, 0, 5.3f}), look::kMarking)) << "give way, coming north";
+    EXPECT_TRUE(near(pixelAt(picture, {-2.5f, 0, 5.3f}), look::kAsphalt)) << "the lane leaving it";
+    EXPECT_TRUE(near(pixelAt(picture, {-2.5f, 0, 10.7f}), look::kMarking)) << "give way, coming south";
+    EXPECT_TRUE(near(pixelAt(picture, {2.5f, 0, 10.7f}), look::kAsphalt));
 }
 
 TEST_F(FrontendTest, ABusIsPaintedWithItsMaterialsAndLiveriesUnderItsWindscreen) {
