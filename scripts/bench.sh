@@ -2,6 +2,8 @@
 # Builds every benchmark (bench/*.cpp, default preset), runs each, and prints one table of their
 # figures: each ratio against its baseline measured in the same run, its goal where it has one,
 # and whether the goal is met. Each benchmark's full output stays in build/default/bench/results/.
+# The name "build" is the build's own figures (scripts/build-time.sh: a clean build in a folder of
+# its own, and how many objects each platform header recompiles); it runs last.
 # Usage: scripts/bench.sh [NAME...]   (e.g. profile livery: only bench_profile and bench_livery)
 # Ends with status 1 when a benchmark fails or a goal is missed. Not part of CI: shared machines
 # are too noisy for goals; run it on a quiet one.
@@ -15,21 +17,30 @@ if [ "$#" -eq 0 ]; then
         name="$(basename "$source" .cpp)"
         set -- "$@" "$name"
     done
+    set -- "$@" build
 fi
 targets=""
 for name in "$@"; do
+    [ "$name" = build ] && continue
     [ -f "bench/$name.cpp" ] || { echo "bench.sh: no benchmark bench/$name.cpp" >&2; exit 2; }
     targets="$targets bench_$name"
 done
 
 cmake --preset default >/dev/null
-# shellcheck disable=SC2086
-cmake --build --preset default -j "$jobs" --target $targets >/dev/null
+if [ -n "$targets" ]; then
+    # shellcheck disable=SC2086
+    cmake --build --preset default -j "$jobs" --target $targets >/dev/null
+fi
 
 results=build/default/bench/results
 mkdir -p "$results"
 failed=""
 for name in "$@"; do
+    if [ "$name" = build ]; then
+        echo "running scripts/build-time.sh ..." >&2
+        ./scripts/build-time.sh >"$results/$name.txt" 2>&1 || failed="$failed $name"
+        continue
+    fi
     echo "running bench_$name ..." >&2
     if ! "build/default/bench/bench_$name" >"$results/$name.txt" 2>&1; then
         failed="$failed $name"
@@ -52,7 +63,7 @@ done | awk -F '\t' '
     END { exit missed }' || status=1
 
 for name in $failed; do
-    echo "bench_$name failed; its output is in $results/$name.txt" >&2
+    echo "$name failed; its output is in $results/$name.txt" >&2
     status=1
 done
 exit "$status"

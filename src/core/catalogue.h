@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "core/player.h"
-#include "platform/image.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
+
+namespace ve {
+class Material;  // platform/image.h
+}
 
 namespace Veltra {
 

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/image.h"
 #include "platform/result.h"
+
+namespace ve {
+class Texture;  // platform/image.h
+}
 
 namespace Veltra {
 

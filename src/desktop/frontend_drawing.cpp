@@ -11,6 +11,7 @@
 
 #include "desktop/guide_view.h"
 #include "platform/audio.h"
+#include "platform/input.h"
 
 namespace veltra_desktop {
 

@@ -2,6 +2,7 @@
 
 #include "engine/world.h"
 #include "platform/focus.h"
+#include "platform/image.h"
 #include "platform/render.h"
 
 #include <algorithm>

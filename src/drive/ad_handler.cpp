@@ -1,5 +1,7 @@
 #include "drive/ad_handler.h"
 
+#include "platform/events.h"
+
 std::string AdHandler::ForwardedMessage(std::string_view condition, std::string_view stackTrace) {
     // Only a final line break goes; a trace that ends otherwise keeps its last character.
     if (stackTrace.ends_with('\n')) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/events.h"
+
 namespace ve {
 
 std::string_view logKindName(LogKind kind) {

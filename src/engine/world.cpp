@@ -7,7 +7,9 @@
 #include <exception>
 
 #include "engine/physics/physics_world.h"
+#include "engine/post_queue.h"
 #include "engine/widgets/focus.h"
+#include "platform/input.h"
 #include "platform/log.h"
 
 namespace ve::detail {
@@ -37,7 +39,7 @@ void runQueued(std::vector<std::function<void()>>& queue) {
 
 }  // namespace
 
-World::World() : previous_(g_current) {
+World::World() : posted_(std::make_shared<PostQueue>()), previous_(g_current) {
     g_current = this;
     resetAllEvents();
 }
@@ -174,6 +176,8 @@ std::vector<std::function<void()>> PostQueue::take() {
     return work;
 }
 
+void World::post(std::function<void()> work) { posted_->post(std::move(work)); }
+
 void World::runPostedWork() {
     // What the packages' threads were handed before this point is answered now, so what runs here
     // is the same on every run with the same seed, however the threads were scheduled.
@@ -277,6 +281,9 @@ void World::runRemovals() {
 }
 
 void World::keyEvent(Key key, bool down) {
+    static_assert(static_cast<std::size_t>(Key::Count) <= kKeySlots &&
+                  static_cast<std::size_t>(PadButton::Count) <= kPadButtonSlots &&
+                  static_cast<std::size_t>(PadAxis::Count) <= kPadAxisSlots);
     if (key == Key::Count) return;
     const std::size_t i = index(key);
     if (down) {

@@ -9,42 +9,30 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
-#include "platform/events.h"
-#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/object.h"
-#include "platform/reflect.h"
 #include "platform/result.h"
 #include "platform/routine.h"
-#include "platform/threads.h"
+
+namespace ve {
+struct OperationInfo;  // platform/reflect.h: what a timer calls
+// Keys and a pad's buttons and axes (platform/input.h): the world keeps their state by index.
+enum class Key;
+enum class PadButton;
+enum class PadAxis;
+}  // namespace ve
 
 namespace ve::detail {
 
-// Work posted for the main thread, kept by lane (see platform/threads.h) so that the order in
-// which it runs does not depend on how the threads that posted it were scheduled.
-class PostQueue final : public threads::MainThreadQueue {
-public:
-    void post(std::function<void()> work) override;
-    // Everything posted so far, lane by lane, each lane in the order posted.
-    std::vector<std::function<void()>> take();
-    // The world is going: what is waiting is dropped, and so is whatever is posted from now on.
-    // (Posted work may hold what holds the queue; keeping it would keep both alive for good.)
-    void close();
-
-private:
-    std::mutex mutex_;
-    bool closed_ = false;
-    std::map<std::uint64_t, std::vector<std::function<void()>>> lanes_;
-};
+// Work posted for the main thread (engine/post_queue.h).
+class PostQueue;
 
 // Draws the world at the drawing step of each frame: the desktop front end. A headless world has none.
 class FrameDrawer {
@@ -103,7 +91,7 @@ public:
     // The drawer of the drawing step, or none; the world does not own it.
     void setDrawer(FrameDrawer* drawer) { drawer_ = drawer; }
     // Work from other threads; it runs on the main thread early in the next frame.
-    void post(std::function<void()> work) { posted_->post(std::move(work)); }
+    void post(std::function<void()> work);
     const std::shared_ptr<PostQueue>& mainThreadQueue() const { return posted_; }
     // Input for the next frame: key changes and presses (a tap on a button, for instance).
     void keyEvent(Key key, bool down);
@@ -302,11 +290,13 @@ private:
 
     FrameDrawer* drawer_ = nullptr;
     bool inFrame_ = false;
-    std::shared_ptr<PostQueue> posted_ = std::make_shared<PostQueue>();
+    std::shared_ptr<PostQueue> posted_;
     std::vector<std::function<void()>> inputQueue_;
-    std::bitset<static_cast<std::size_t>(Key::Count)> keysDown_, keysUp_, keysHeld_, nextDown_, nextUp_;
-    std::bitset<static_cast<std::size_t>(PadButton::Count)> padDown_, padUp_, padHeld_, nextPadDown_, nextPadUp_;
-    std::array<float, static_cast<std::size_t>(PadAxis::Count)> padAxes_{}, nextPadAxes_{};
+    // Room for every key, pad button and pad axis (world.cpp checks that there is).
+    static constexpr std::size_t kKeySlots = 64, kPadButtonSlots = 16, kPadAxisSlots = 8;
+    std::bitset<kKeySlots> keysDown_, keysUp_, keysHeld_, nextDown_, nextUp_;
+    std::bitset<kPadButtonSlots> padDown_, padUp_, padHeld_, nextPadDown_, nextPadUp_;
+    std::array<float, kPadAxisSlots> padAxes_{}, nextPadAxes_{};
     bool quitRequested_ = false;
     bool applicationPaused_ = false;
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/log.h"
+#include "platform/reflect.h"
 
 namespace ve::detail {
 

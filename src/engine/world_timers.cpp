@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/log.h"
+#include "platform/reflect.h"
 
 namespace ve::detail {
 

@@ -5,6 +5,7 @@
 
 #include "core/livery_files.h"
 #include "menu/main_menu_helpers.h"
+#include "platform/image.h"
 #include "platform/log.h"
 
 namespace Veltra {

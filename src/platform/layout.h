@@ -119,32 +119,6 @@ public:
     static void describe(TypeBuilder<RowLayout>& t);
 };
 
-// Horizontal and vertical placement of a text in its rectangle.
-enum class TextAlignment {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
-};
-// 0 left or top, 1 centre, 2 right or bottom.
-inline int horizontalOf(TextAlignment a) { return static_cast<int>(a) % 3; }
-inline int verticalOf(TextAlignment a) { return static_cast<int>(a) / 3; }
-
-enum class FontStyle { Normal, Bold };
-
-// Alignments and font styles are authored by name: "MiddleCenter", "Bold".
-template <>
-struct FieldCodec<TextAlignment> {
-    static Result<void> read(TextAlignment& out, const nlohmann::json& v, ContentContext&);
-    static void copy(TextAlignment& out, const TextAlignment& in, const CopyMap&) { out = in; }
-    static void inspect(const TextAlignment& v, nlohmann::json& out);
-};
-template <>
-struct FieldCodec<FontStyle> {
-    static Result<void> read(FontStyle& out, const nlohmann::json& v, ContentContext&);
-    static void copy(FontStyle& out, const FontStyle& in, const CopyMap&) { out = in; }
-    static void inspect(const FontStyle& v, nlohmann::json& out);
-};
-
 // The interface roots, in drawing order.
 std::vector<SceneObject*> interfaceRoots(const std::vector<SceneObject*>& roots);
 

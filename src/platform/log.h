@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/events.h"
-
 namespace ve {
 
 class SceneObject;
+template <class... Args>
+class Event;  // platform/events.h, for those who listen
 
 enum class LogKind { Log, Warning, Error, Exception };
 

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/image.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/widgets.h"
 
 namespace ve {
+
+class Material;  // platform/image.h
 
 class Renderer : public Component {
 public:

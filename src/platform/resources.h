@@ -15,9 +15,14 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/image.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
+
+namespace ve {
+class Material;  // platform/image.h
+class Sprite;
+class Texture;
+}  // namespace ve
 
 namespace ve::resources {
 

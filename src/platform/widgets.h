@@ -21,13 +21,17 @@
 #include <vector>
 
 #include "platform/events.h"
-#include "platform/image.h"
-#include "platform/layout.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
 
 namespace ve {
+
+// Images and raw images hold their pictures by pointer: image.h is for those who make or read them.
+class Sprite;
+class Texture;
+// Where a widget sits is platform/layout.h's.
+class RectTransform;
 
 // Registers every widget type in the type table; calling it again does nothing.
 void registerWidgetTypes();
@@ -42,6 +46,32 @@ public:
 
 protected:
     Color color_;
+};
+
+// Horizontal and vertical placement of a text in its rectangle.
+enum class TextAlignment {
+    UpperLeft, UpperCenter, UpperRight,
+    MiddleLeft, MiddleCenter, MiddleRight,
+    LowerLeft, LowerCenter, LowerRight,
+};
+// 0 left or top, 1 centre, 2 right or bottom.
+inline int horizontalOf(TextAlignment a) { return static_cast<int>(a) % 3; }
+inline int verticalOf(TextAlignment a) { return static_cast<int>(a) / 3; }
+
+enum class FontStyle { Normal, Bold };
+
+// Alignments and font styles are authored by name: "MiddleCenter", "Bold".
+template <>
+struct FieldCodec<TextAlignment> {
+    static Result<void> read(TextAlignment& out, const nlohmann::json& v, ContentContext&);
+    static void copy(TextAlignment& out, const TextAlignment& in, const CopyMap&) { out = in; }
+    static void inspect(const TextAlignment& v, nlohmann::json& out);
+};
+template <>
+struct FieldCodec<FontStyle> {
+    static Result<void> read(FontStyle& out, const nlohmann::json& v, ContentContext&);
+    static void copy(FontStyle& out, const FontStyle& in, const CopyMap&) { out = in; }
+    static void inspect(const FontStyle& v, nlohmann::json& out);
 };
 
 class Text : public Graphic {

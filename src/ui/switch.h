@@ -6,11 +6,14 @@
 
 #include <memory>
 
-#include "platform/image.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/routine.h"
 #include "platform/widgets.h"
+
+namespace ve {
+class Sprite;  // platform/image.h
+}
 
 class Switch : public ve::Component {
 public:

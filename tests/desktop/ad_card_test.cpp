@@ -18,8 +18,8 @@
 namespace veltra_desktop {
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 360;
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 360;
 constexpr double kFrame = 1.0 / 60.0;
 // On the close control of a 640 x 360 window.
 constexpr ve::Vec2 kClose{490.0f, 260.0f};
@@ -62,17 +62,17 @@ protected:
 TEST_F(AdCardTest, ShowsOnlyWhileAnAdIsOnScreenAndTakesEveryClickThen) {
     card.update(kFrame);
     EXPECT_FALSE(card.visible());
-    EXPECT_FALSE(card.click(kClose, kWidth, kHeight));
+    EXPECT_FALSE(card.click(kClose, kScreenWidth, kScreenHeight));
     showRewarded();
     ASSERT_TRUE(card.visible());
-    EXPECT_TRUE(card.click({5.0f, 5.0f}, kWidth, kHeight)) << "the card covers the screen";
+    EXPECT_TRUE(card.click({5.0f, 5.0f}, kScreenWidth, kScreenHeight)) << "the card covers the screen";
     step();
     EXPECT_TRUE(card.visible()) << "a click beside the close control ends nothing";
 
-    SurfaceTarget target(kWidth, kHeight);
+    SurfaceTarget target(kScreenWidth, kScreenHeight);
     ASSERT_NE(target.renderer(), nullptr);
     Fonts fonts;
-    card.draw(target.renderer(), &fonts, kWidth, kHeight);
+    card.draw(target.renderer(), &fonts, kScreenWidth, kScreenHeight);
     auto picture = capture(target.renderer());
     ASSERT_TRUE(picture);
     const ve::Rgba8 inCard = picture->at(80, 290);
@@ -83,7 +83,7 @@ TEST_F(AdCardTest, ShowsOnlyWhileAnAdIsOnScreenAndTakesEveryClickThen) {
 TEST_F(AdCardTest, ClosingBeforeTheCountdownEndsSkipsTheReward) {
     showRewarded();
     step(AdCard::kCountdownSeconds / 2);
-    EXPECT_TRUE(card.click(kClose, kWidth, kHeight));
+    EXPECT_TRUE(card.click(kClose, kScreenWidth, kScreenHeight));
     step();
     step();
     EXPECT_EQ(heard, std::vector<std::string>{"closed"});
@@ -99,8 +99,8 @@ TEST_F(AdCardTest, ClosingAfterTheCountdownPays) {
     step(0.5);
     step();
     EXPECT_EQ(board.playedCount("Sounds/AdReady.wav"), 1u) << "heard once as the countdown runs out";
-    EXPECT_TRUE(card.click(kClose, kWidth, kHeight));
-    EXPECT_TRUE(card.click(kClose, kWidth, kHeight)) << "a second click while it closes asks nothing more";
+    EXPECT_TRUE(card.click(kClose, kScreenWidth, kScreenHeight));
+    EXPECT_TRUE(card.click(kClose, kScreenWidth, kScreenHeight)) << "a second click while it closes asks nothing more";
     step();
     step();
     EXPECT_EQ(heard, (std::vector<std::string>{"reward", "closed"}));
@@ -124,12 +124,12 @@ TEST_F(AdCardTest, TheRatingDialogsStarsAreTappedAndRateClosesIt) {
     const std::vector<std::pair<float, int>> taps{{96.0f + 64.0f * 3 + 30.0f, 4}, {96.0f + 30.0f, 1},
                                                   {96.0f + 64.0f * 4 + 30.0f, 5}, {40.0f, 5}};
     for (const auto& [x, stars] : taps) {
-        EXPECT_TRUE(card.click({x, row}, kWidth, kHeight));
+        EXPECT_TRUE(card.click({x, row}, kScreenWidth, kScreenHeight));
         step();
         EXPECT_EQ(card.stars(), stars) << x;
     }
     EXPECT_TRUE(store->dialogOpen()) << "a star alone sends nothing";
-    EXPECT_TRUE(card.click({276.0f + 65.0f, 236.0f + 25.0f}, kWidth, kHeight));  // Rate
+    EXPECT_TRUE(card.click({276.0f + 65.0f, 236.0f + 25.0f}, kScreenWidth, kScreenHeight));  // Rate
     step();
     EXPECT_FALSE(store->dialogOpen());
     EXPECT_TRUE(launch->isDone());

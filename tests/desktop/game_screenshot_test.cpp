@@ -35,8 +35,8 @@ namespace fs = std::filesystem;
 using namespace windowtest;
 using ve::Rgba8;
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
+constexpr int kShotWidth = 1280;
+constexpr int kShotHeight = 720;
 
 // The game's window, found by its title.
 SDL_Renderer* gameRenderer() {
@@ -53,7 +53,7 @@ struct Share {
     double field = 0.0;    // a ripe field's yellow-green
 };
 
-Share shareOf(const ve::Texture& t, int x0 = 0, int y0 = 0, int x1 = kWidth, int y1 = kHeight) {
+Share shareOf(const ve::Texture& t, int x0 = 0, int y0 = 0, int x1 = kShotWidth, int y1 = kShotHeight) {
     Share s;
     int n = 0;
     for (int y = y0; y < y1; y += 2) {
@@ -115,8 +115,8 @@ protected:
         options.dataDir = root_.string();
         options.seed = 5;
         WindowOptions window;
-        window.width = kWidth;
-        window.height = kHeight;
+        window.width = kShotWidth;
+        window.height = kShotHeight;
         ve::Texture shot;
         std::string missing;
         window.beforeEvents = [&](std::uint64_t frame, const Frontend& frontend) {
@@ -136,7 +136,7 @@ protected:
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(status, ve::runner::kExitOk);
         EXPECT_EQ(missing, "") << "no such button on screen";
-        EXPECT_EQ(shot.width(), kWidth) << name;
+        EXPECT_EQ(shot.width(), kShotWidth) << name;
         if (const char* folder = std::getenv("VELTRA_SHOTS"); folder && !shot.empty()) {
             if (auto png = ve::encodePng(shot)) (void)ve::files::writeAllBytes(std::string(folder) + "/" + name + ".png", *png);
         }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/world.h"
+#include "platform/image.h"
 #include "platform/render.h"
 
 namespace veltra_desktop {

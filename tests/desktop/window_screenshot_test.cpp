@@ -19,8 +19,8 @@ namespace {
 
 using ve::Rgba8;
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 360;
+constexpr int kWindowWidth = 640;
+constexpr int kWindowHeight = 360;
 constexpr float kBackdropAlpha = 0.55f;
 const ve::Color kOkFace{0.16f, 0.6f, 0.33f, 1.0f};
 const ve::Color kPanelFace{0.13f, 0.14f, 0.17f, 1.0f};
@@ -57,8 +57,8 @@ protected:
     void SetUp() override {
         if (!haveDisplay()) GTEST_SKIP() << "needs a display: ctest runs it under xvfb-run";
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window_ = SDL_CreateWindow("Veltra Bus test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth, kHeight,
-                                   SDL_WINDOW_SHOWN);
+        window_ = SDL_CreateWindow("Veltra Bus test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWindowWidth,
+                                   kWindowHeight, SDL_WINDOW_SHOWN);
         ASSERT_NE(window_, nullptr) << SDL_GetError();
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         ASSERT_NE(renderer_, nullptr) << SDL_GetError();
@@ -76,7 +76,7 @@ protected:
     // "Visible", a backdrop dimming everything under it, a centred panel and an OK button.
     void buildWindow() {
         ve::SceneObject* root = world.createObject("SimpleModalWindow");
-        root->addComponent<ve::Canvas>()->referenceSize = {kWidth, kHeight};
+        root->addComponent<ve::Canvas>()->referenceSize = {kWindowWidth, kWindowHeight};
         animator = root->addComponent<ve::Animator>();
         group = root->addComponent<ve::CanvasGroup>();
         group->alpha = 0.0f;

@@ -16,6 +16,7 @@
 #include "engine/world.h"
 #include "game_types.h"
 #include "platform/files.h"
+#include "platform/input.h"
 #include "platform/minimap.h"
 #include "platform/traffic.h"
 #include "platform/random.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "packages_fixture.h"
+#include "platform/input.h"
 
 namespace ve::packagestest {
 namespace {

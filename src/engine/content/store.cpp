@@ -7,6 +7,7 @@
 #include "engine/content/reader.h"
 #include "engine/world.h"
 #include "platform/files.h"
+#include "platform/image.h"
 
 namespace ve::content {
 

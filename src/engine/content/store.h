@@ -14,10 +14,15 @@
 #include <string>
 #include <string_view>
 
-#include "platform/image.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/result.h"
+
+namespace ve {
+class Material;  // platform/image.h
+class Sprite;
+class Texture;
+}  // namespace ve
 
 namespace ve::detail {
 class World;

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/post_queue.h"
 #include "engine/world.h"
 
 namespace ve::threads {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/world.h"
+#include "platform/image.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/widgets.h"

@@ -9,6 +9,8 @@
 #include "engine/world.h"
 #include "platform/focus.h"
 #include "platform/audio.h"
+#include "platform/image.h"
+#include "platform/layout.h"
 #include "platform/modal_hook.h"
 #include "platform/render.h"
 #include "platform/widgets.h"

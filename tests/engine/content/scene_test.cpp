@@ -16,7 +16,7 @@
 #include "platform/scene.h"
 #include "engine/content/test_types.h"
 
-namespace ve::test {
+namespace ve::contenttest {
 namespace {
 
 using ::testing::HasSubstr;
@@ -370,4 +370,4 @@ TEST_F(BadSceneTest, AFileReadOnItsOwnLeavesNothingBehindWhenItFails) {
 }
 
 }  // namespace
-}  // namespace ve::test
+}  // namespace ve::contenttest

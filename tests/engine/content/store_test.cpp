@@ -12,7 +12,7 @@
 #include "engine/content/test_types.h"
 #include "platform/resources.h"
 
-namespace ve::test {
+namespace ve::contenttest {
 namespace {
 
 using ::testing::HasSubstr;
@@ -185,4 +185,4 @@ TEST_F(StoreTest, ABrokenFileIsReportedOnceWithWhatIsWrong) {
 }
 
 }  // namespace
-}  // namespace ve::test
+}  // namespace ve::contenttest

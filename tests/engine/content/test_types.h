@@ -17,7 +17,7 @@
 #include "platform/reflect.h"
 #include "support/temp_dir.h"
 
-namespace ve::test {
+namespace ve::contenttest {
 
 using ::test::TempDir;
 
@@ -113,12 +113,12 @@ struct TestBinding {
     }
 };
 
-}  // namespace ve::test
+}  // namespace ve::contenttest
 
 namespace ve {
 template <>
-struct FieldCodec<test::TestBinding> {
-    static Result<void> read(test::TestBinding& out, const nlohmann::json& v, ContentContext& c) {
+struct FieldCodec<contenttest::TestBinding> {
+    static Result<void> read(contenttest::TestBinding& out, const nlohmann::json& v, ContentContext& c) {
         if (!v.is_object() || !v.contains("target") || !v.contains("operation")) return makeError("expected a binding");
         auto target = c.component(v["target"]);
         if (!target) return target.error();
@@ -132,16 +132,16 @@ struct FieldCodec<test::TestBinding> {
         }
         return {};
     }
-    static void copy(test::TestBinding& out, const test::TestBinding& in, const CopyMap& m) {
+    static void copy(contenttest::TestBinding& out, const contenttest::TestBinding& in, const CopyMap& m) {
         out = in;
         out.target = m.map(in.target.get());
         out.argument = m.map(in.argument.get());
     }
-    static void inspect(const test::TestBinding& v, nlohmann::json& out) { out = v.operation; }
+    static void inspect(const contenttest::TestBinding& v, nlohmann::json& out) { out = v.operation; }
 };
 }  // namespace ve
 
-namespace ve::test {
+namespace ve::contenttest {
 
 class TestButton : public Component {
 public:
@@ -213,4 +213,4 @@ private:
     log::Sink previousSink_;
 };
 
-}  // namespace ve::test
+}  // namespace ve::contenttest

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/core_fixture.h"
+#include "platform/events.h"
 #include "platform/input.h"
 #include "platform/random.h"
 

@@ -20,7 +20,7 @@
 namespace ve {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using test::kFrame;
 
 // Degrees, compared around the circle.
 void expectAngleNear(float actual, float expected, float tolerance) {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/widgets/modal_windows.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/modal_hook.h"
 #include "platform/random.h"

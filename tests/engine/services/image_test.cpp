@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/result_text.h"
+
 namespace ve {
 namespace {
 
@@ -99,7 +101,7 @@ Texture patterned(int width, int height) {
     return texture;
 }
 
-std::string messageOf(const Result<Texture>& result) { return result.ok() ? "(ok)" : result.error().message; }
+using test::messageOf;
 
 TEST(Png, EncodeDecodeRoundTripKeepsEveryPixel) {
     const Texture original = patterned(5, 3);

@@ -10,6 +10,7 @@
 
 #include "platform/gallery.h"
 #include "platform/image.h"
+#include "support/result_text.h"
 #include "support/temp_dir.h"
 
 namespace ve {
@@ -17,7 +18,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::string messageOf(const Result<Texture>& result) { return result.ok() ? "" : result.error().message; }
+using test::messageOf;
 
 // Left half red, right half blue: solid blocks survive JPEG's losses well enough to tell apart.
 Texture halves(int width, int height) {

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "engine/world.h"
+#include "support/world_steps.h"
 
 namespace ve {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using test::kFrame;
 
 // Many rounds, so a wrong order would show up under some scheduling of the two threads.
 TEST(Threads, PostedWorkRunsNextFrameLaneByLaneWhateverTheScheduling) {
