@@ -194,16 +194,22 @@ TEST(MapPreviewTest, EachMapIsDrawnFromItsOwnScene) {
 namespace veltra_desktop {
 namespace {
 
+// An 8 x 8 picture of plain red, for the brush to lay on quads.
+SDL_Texture* redPicture(SDL_Renderer* renderer) {
+    ve::Texture red(8, 8);
+    for (Rgba8& p : red.pixels()) p = {220, 20, 20, 255};
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 8, 8);
+    if (texture) SDL_UpdateTexture(texture, nullptr, red.pixels().data(), 8 * 4);
+    return texture;
+}
+
 // A picture over a quad that crosses the screen's edge, turned or not, keeps its own pixels up
 // to the edge; an upright rectangle of colour is filled exactly.
 TEST(BrushTest, APictureCutByTheScreensEdgeKeepsItsPixels) {
     SurfaceTarget target(100, 100);
     ASSERT_NE(target.renderer(), nullptr);
-    ve::Texture red(8, 8);
-    for (Rgba8& p : red.pixels()) p = {220, 20, 20, 255};
-    SDL_Texture* texture = SDL_CreateTexture(target.renderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 8, 8);
+    SDL_Texture* texture = redPicture(target.renderer());
     ASSERT_NE(texture, nullptr);
-    SDL_UpdateTexture(texture, nullptr, red.pixels().data(), 8 * 4);
     for (const float turn : {0.0f, 0.6f}) {
         SCOPED_TRACE(turn);
         SDL_SetRenderDrawColor(target.renderer(), 0, 0, 0, 255);
@@ -233,11 +239,8 @@ TEST(BrushTest, APictureCutByTheScreensEdgeKeepsItsPixels) {
 TEST(BrushTest, ASquarePictureStandingOnACornerKeepsItsShape) {
     SurfaceTarget target(100, 100);
     ASSERT_NE(target.renderer(), nullptr);
-    ve::Texture red(8, 8);
-    for (Rgba8& p : red.pixels()) p = {220, 20, 20, 255};
-    SDL_Texture* texture = SDL_CreateTexture(target.renderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 8, 8);
+    SDL_Texture* texture = redPicture(target.renderer());
     ASSERT_NE(texture, nullptr);
-    SDL_UpdateTexture(texture, nullptr, red.pixels().data(), 8 * 4);
     // The diamond's points in the order a picture turned by 45, 135, 225 and 315 degrees lands them.
     const ve::Vec2 top{50, 20}, right{80, 50}, bottom{50, 80}, left{20, 50};
     const std::array<std::array<ve::Vec2, 4>, 4> turns{{{bottom, right, top, left},

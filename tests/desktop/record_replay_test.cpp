@@ -72,6 +72,15 @@ protected:
         if (!root_.empty()) fs::remove_all(root_);
     }
 
+    // The program itself plays the recording headless, in the data folder started afresh, and
+    // takes its seed from the recording; what it printed.
+    std::string replayAfresh(const std::string& recording) const {
+        fs::remove_all(root_ / "data");
+        fs::create_directories(root_ / "data");
+        return outputOf(std::string(VELTRA_BINARY) + " --headless --content " + VELTRA_TEST_CONTENT + " --data-dir " +
+                        (root_ / "data").string() + " --script " + recording + " 2>/dev/null");
+    }
+
     ve::runner::HeadlessOptions optionsFor(const std::string& folder) const {
         ve::runner::HeadlessOptions options;
         options.contentDir = VELTRA_TEST_CONTENT;
@@ -113,23 +122,12 @@ TEST_F(RecordReplayTest, WindowDriveReplaysHeadlessToTheSameLogAndProfile) {
     EXPECT_NE(script.find("input press "), std::string::npos);
     EXPECT_NE(script.find("key Up down"), std::string::npos);
 
-    // The replay runs the program itself, in the same data folder started afresh, and takes its
-    // seed from the recording.
     const auto windowFiles = filesIn(root_ / "data");
-    fs::remove_all(root_ / "data");
-    fs::create_directories(root_ / "data");
-    const std::string replayLog = outputOf(std::string(VELTRA_BINARY) + " --headless --content " +
-                                           VELTRA_TEST_CONTENT + " --data-dir " + (root_ / "data").string() +
-                                           " --script " + recording + " 2>/dev/null");
-    EXPECT_EQ(replayLog, windowLog);
+    EXPECT_EQ(replayAfresh(recording), windowLog);
 
     // And it was a drive: the recording ends in the drive's scene.
     std::ofstream(recording, std::ios::app) << "scene\n";
-    fs::remove_all(root_ / "data");
-    fs::create_directories(root_ / "data");
-    const std::string checked = outputOf(std::string(VELTRA_BINARY) + " --headless --content " + VELTRA_TEST_CONTENT +
-                                         " --data-dir " + (root_ / "data").string() + " --script " + recording +
-                                         " 2>/dev/null");
+    const std::string checked = replayAfresh(recording);
     EXPECT_NE(checked.find("scene: HarbourTown"), std::string::npos) << checked;
     EXPECT_FALSE(windowFiles.empty());
     EXPECT_EQ(filesIn(root_ / "data"), windowFiles);
@@ -175,12 +173,7 @@ TEST_F(RecordReplayTest, ADraggedVolumeAndAFlippedSwitchReplayToTheSamePreferenc
     EXPECT_NE(script.find("input slide Canvas/SettingsMenu/MusicSlider "), std::string::npos) << script;
 
     const auto windowFiles = filesIn(root_ / "data");
-    fs::remove_all(root_ / "data");
-    fs::create_directories(root_ / "data");
-    const std::string replayLog = outputOf(std::string(VELTRA_BINARY) + " --headless --content " +
-                                           VELTRA_TEST_CONTENT + " --data-dir " + (root_ / "data").string() +
-                                           " --script " + recording + " 2>/dev/null");
-    EXPECT_EQ(replayLog, windowLog);
+    EXPECT_EQ(replayAfresh(recording), windowLog);
     EXPECT_EQ(filesIn(root_ / "data"), windowFiles);
 }
 
@@ -220,12 +213,7 @@ TEST_F(RecordReplayTest, AScriptGivenWithTheWindowPlaysThereFirst) {
     EXPECT_TRUE(keysWork) << "and back in the menu after Escape";
 
     // The script's lines are in the recording, so it replays from the lab and back to the menu.
-    fs::remove_all(root_ / "data");
-    fs::create_directories(root_ / "data");
-    const std::string replayLog = outputOf(std::string(VELTRA_BINARY) + " --headless --content " + VELTRA_TEST_CONTENT +
-                                           " --data-dir " + (root_ / "data").string() + " --script " + recording +
-                                           " 2>/dev/null");
-    EXPECT_EQ(replayLog, windowLog);
+    EXPECT_EQ(replayAfresh(recording), windowLog);
     EXPECT_NE(readAll(recording).find("SceneLoader WorldLab"), std::string::npos);
 }
 
