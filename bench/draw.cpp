@@ -22,6 +22,7 @@
 #include "platform/scene.h"
 #include "support/game.h"
 #include "support/ratio.h"
+#include "support/wanderers.h"
 
 namespace {
 
@@ -39,30 +40,9 @@ std::string& folder() {
     return path;
 }
 
-// A map scene with its own pedestrians removed and 200 wanderers put at random points of its
-// walkways, run for a few seconds so they are spread between idling and walking.
+// A map scene with 200 wanderers in place of its own pedestrians.
 struct Map {
-    explicit Map(const char* name) {
-        if (!ve::content::install(world, VELTRA_BENCH_CONTENT)) std::abort();
-        world.loadSceneNow(name);
-        if (world.activeSceneName() != name) std::abort();
-        for (ve::SceneObject* root : world.roots()) {
-            if (root->name() == "Pedestrians") ve::destroy(root);
-        }
-        world.frame(kFrame);
-        const ve::SceneObject* wanderer = ve::resources::loadTemplate("Pedestrians/Wanderer");
-        if (!wanderer) std::abort();
-        for (int i = 0; i < kPedestrians; ++i) {
-            const ve::nav::SampleHit at =
-                ve::nav::samplePosition(ve::random::insideUnitSphere() * 110.0f, 40.0f, ve::nav::kAllAreas);
-            if (!at.hit) {
-                --i;
-                continue;
-            }
-            ve::instantiate(*wanderer, at.position, ve::identityRotation(), nullptr);
-        }
-        for (int i = 0; i < 120; ++i) world.frame(kFrame);
-    }
+    explicit Map(const char* name) { bench::loadMapWithWanderers(world, name, kPedestrians, 120); }
 
     // The camera on the player's bus, settled at the zoom of that speed; turned, the view turns
     // with a bus heading a little east of north, so hardly any shape is an upright rectangle.

@@ -26,6 +26,7 @@
 #include "platform/vehicle.h"
 #include "support/game.h"
 #include "support/ratio.h"
+#include "support/wanderers.h"
 
 namespace {
 
@@ -38,30 +39,9 @@ std::string& folder() {
     return path;
 }
 
-// A map scene with its own pedestrians removed and then `count` wanderers put at random points
-// of its walkways, run for a few seconds so they are spread between idling and walking.
+// A map scene with `count` wanderers in place of its own pedestrians.
 struct MapWithPedestrians {
-    MapWithPedestrians(const char* map, int count) {
-        if (!ve::content::install(world, VELTRA_BENCH_CONTENT)) std::abort();
-        world.loadSceneNow(map);
-        if (world.activeSceneName() != map) std::abort();
-        for (ve::SceneObject* root : world.roots()) {
-            if (root->name() == "Pedestrians") ve::destroy(root);
-        }
-        world.frame(kFrame);
-        const ve::SceneObject* wanderer = ve::resources::loadTemplate("Pedestrians/Wanderer");
-        if (count > 0 && !wanderer) std::abort();
-        for (int i = 0; i < count; ++i) {
-            const ve::nav::SampleHit at =
-                ve::nav::samplePosition(ve::random::insideUnitSphere() * 110.0f, 40.0f, ve::nav::kAllAreas);
-            if (!at.hit) {
-                --i;
-                continue;
-            }
-            ve::instantiate(*wanderer, at.position, ve::identityRotation(), nullptr);
-        }
-        for (int i = 0; i < 300; ++i) world.frame(kFrame);
-    }
+    MapWithPedestrians(const char* map, int count) { bench::loadMapWithWanderers(world, map, count, 300); }
 
     ve::Engine world;
 };

@@ -80,18 +80,12 @@ void Brush::convex(const ve::Vec2* points, int count, ve::Rgba8 colour) {
         points = clipped_.data();
         count = static_cast<int>(clipped_.size());
     }
-    const bool translucent = colour.a < 255;
     // The software renderer fills an upright rectangle ten times faster than the same two
     // triangles; with the map north-up most shapes are such rectangles.
     SDL_FRect rect;
     if (uprightRectangle(points, count, rect)) {
         flush();
-        SDL_BlendMode before = SDL_BLENDMODE_BLEND;
-        SDL_GetRenderDrawBlendMode(renderer_, &before);
-        SDL_SetRenderDrawBlendMode(renderer_, translucent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
-        SDL_RenderFillRectF(renderer_, &rect);
-        SDL_SetRenderDrawBlendMode(renderer_, before);
+        fillRects(&rect, 1, colour);
         return;
     }
     // A large slanting shape as rows of pixels: the renderer fills rows as fast as it clears,
@@ -108,13 +102,7 @@ void Brush::convex(const ve::Vec2* points, int count, ve::Rgba8 colour) {
         fillRows(points, count, colour, top, low);
         return;
     }
-    if (translucent != translucent_) {
-        flush();
-        translucent_ = translucent;
-    }
-    const int first = static_cast<int>(vertices_.size());
-    for (int i = 0; i < count; ++i) vertices_.push_back(vertex(points[i], colour));
-    for (int i = 1; i + 1 < count; ++i) indices_.insert(indices_.end(), {first, first + i, first + i + 1});
+    fan(points, count, colour);
 }
 
 void Brush::fillRows(const ve::Vec2* points, int count, ve::Rgba8 colour, float top, float low) {
@@ -141,11 +129,17 @@ void Brush::fillRows(const ve::Vec2* points, int count, ve::Rgba8 colour, float 
         if (x1 > x0) rows_.push_back({x0, static_cast<float>(y), x1 - x0, 1.0f});
     }
     if (rows_.empty()) return;
+    fillRects(rows_.data(), static_cast<int>(rows_.size()), colour);
+}
+
+// Rectangles of colour filled at once, outside the batch (which must be flushed first), blending
+// only when the colour is translucent; the renderer's blend mode is left as it was.
+void Brush::fillRects(const SDL_FRect* rects, int count, ve::Rgba8 colour) {
     SDL_BlendMode before = SDL_BLENDMODE_BLEND;
     SDL_GetRenderDrawBlendMode(renderer_, &before);
     SDL_SetRenderDrawBlendMode(renderer_, colour.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
-    SDL_RenderFillRectsF(renderer_, rows_.data(), static_cast<int>(rows_.size()));
+    SDL_RenderFillRectsF(renderer_, rects, count);
     SDL_SetRenderDrawBlendMode(renderer_, before);
 }
 

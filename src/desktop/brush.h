@@ -44,6 +44,7 @@ public:
 
 private:
     void fillRows(const ve::Vec2* points, int count, ve::Rgba8 colour, float top, float low);
+    void fillRects(const SDL_FRect* rects, int count, ve::Rgba8 colour);
 
     SDL_Renderer* renderer_;
     std::vector<SDL_Vertex> vertices_;

@@ -12,28 +12,15 @@
 #include <sstream>
 #include <string>
 
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test::filesIn;
 
-// Every file under folder by its relative name, with its bytes.
-std::map<std::string, std::string> filesIn(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    if (!fs::is_directory(folder)) return files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = readAll(entry.path());
-    }
-    return files;
-}
 
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -88,14 +75,14 @@ Replay replay(const fs::path& recording, const std::string& dataDir) {
 TEST(Recording, WindowDriveReplaysToTheRecordedLogAndDataFolderOnThisBuild) {
     const fs::path fixtures = fs::path(VELTRA_TEST_FIXTURES) / "recordings";
     const fs::path recording = fixtures / "harbour_town_drive.play";
-    ASSERT_EQ(readAll(recording).rfind("seed 4242\n", 0), 0u) << "the recording names its seed first";
+    ASSERT_EQ(test::readFile(recording).rfind("seed 4242\n", 0), 0u) << "the recording names its seed first";
 
     test::TempDir dir;
     const std::string data = dir / "data";
     const Replay run = replay(recording, data);
     ASSERT_EQ(run.status, 0) << run.log.substr(run.log.size() > 2000 ? run.log.size() - 2000 : 0);
 
-    const std::string recorded = readAll(fixtures / "harbour_town_drive.out");
+    const std::string recorded = test::readFile(fixtures / "harbour_town_drive.out");
     const std::string replayed = withDataFolderNamed(run.log, data);
     EXPECT_TRUE(replayed == recorded) << firstDifference(recorded, replayed);
     // The drive earned fares, so the profile and the achievement totals say something.

@@ -47,6 +47,23 @@ protected:
         ad->show();
         step();
     }
+    // The store's rating dialog, held on screen as a review launched from the game shows it.
+    struct RatingDialog {
+        std::shared_ptr<ve::packages::SimulatedReviewService> store;
+        std::shared_ptr<ve::review::ReviewManager> manager;
+        std::shared_ptr<ve::review::Operation> launch;
+    };
+    RatingDialog openRatingDialog() {
+        auto store = std::make_shared<ve::packages::SimulatedReviewService>();
+        ve::review::install(store);
+        store->setHoldDialogs(true);
+        auto manager = store->createManager();
+        auto request = manager->requestReviewFlow();
+        step();
+        auto launch = manager->launchReviewFlow(*request->result());
+        step();
+        return {store, manager, launch};
+    }
     void step(double seconds = kFrame) {
         world.frame(kFrame);
         card.update(seconds);
@@ -108,14 +125,8 @@ TEST_F(AdCardTest, ClosingAfterTheCountdownPays) {
 }
 
 TEST_F(AdCardTest, TheRatingDialogsStarsAreTappedAndRateClosesIt) {
-    auto store = std::make_shared<ve::packages::SimulatedReviewService>();
-    ve::review::install(store);
-    store->setHoldDialogs(true);
-    auto manager = store->createManager();
-    auto request = manager->requestReviewFlow();
-    step();
-    auto launch = manager->launchReviewFlow(*request->result());
-    step();
+    const RatingDialog dialog = openRatingDialog();
+    const auto& [store, manager, launch] = dialog;
     ASSERT_TRUE(card.visible());
     EXPECT_EQ(card.stars(), 0);
     // In a 640 x 360 window the card is 512 x 252 at (64, 54); its stars stand in a row 32 in from
@@ -147,14 +158,8 @@ TEST_F(AdCardTest, TheKeysCloseTheAdAndRateInTheDialog) {
     step();
     EXPECT_EQ(heard, (std::vector<std::string>{"reward", "closed"})) << "Return after the countdown pays";
 
-    auto store = std::make_shared<ve::packages::SimulatedReviewService>();
-    ve::review::install(store);
-    store->setHoldDialogs(true);
-    auto manager = store->createManager();
-    auto request = manager->requestReviewFlow();
-    step();
-    auto launch = manager->launchReviewFlow(*request->result());
-    step();
+    const RatingDialog dialog = openRatingDialog();
+    const auto& [store, manager, launch] = dialog;
     ASSERT_TRUE(card.visible());
     const std::vector<std::pair<int, int>> presses{{-1, 0}, {1, 1}, {1, 2}, {1, 3}, {-1, 2}, {9, 5}, {-9, 1}};
     for (const auto& [by, stars] : presses) {

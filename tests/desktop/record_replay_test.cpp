@@ -22,6 +22,7 @@
 #include "engine/runner/headless.h"
 #include "game_setup.h"
 #include "platform/prefs.h"
+#include "support/files.h"
 
 #include <nlohmann/json.hpp>
 
@@ -31,21 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace windowtest;
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test::filesIn;
 
-// Every file of the data folder by name, with its bytes.
-std::map<std::string, std::string> filesIn(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = readAll(entry.path());
-    }
-    return files;
-}
 
 // What a command prints on standard output.
 std::string outputOf(const std::string& command) {
@@ -117,7 +105,7 @@ TEST_F(RecordReplayTest, WindowDriveReplaysHeadlessToTheSameLogAndProfile) {
     ASSERT_EQ(windowStatus, ve::runner::kExitOk);
     ASSERT_TRUE(clicked) << "no StartButton was on screen\n" << windowLog;
 
-    const std::string script = readAll(recording);
+    const std::string script = test::readFile(recording);
     EXPECT_EQ(script.rfind("seed 4242\n", 0), 0u) << script.substr(0, 200);
     EXPECT_NE(script.find("input press "), std::string::npos);
     EXPECT_NE(script.find("key Up down"), std::string::npos);
@@ -166,10 +154,10 @@ TEST_F(RecordReplayTest, ADraggedVolumeAndAFlippedSwitchReplayToTheSamePreferenc
     ASSERT_EQ(windowStatus, ve::runner::kExitOk);
     ASSERT_TRUE(dragged && flipped) << "the settings were not on screen\n" << windowLog;
 
-    const nlohmann::json prefs = nlohmann::json::parse(readAll(root_ / "data" / "prefs.json"));
+    const nlohmann::json prefs = nlohmann::json::parse(test::readFile(root_ / "data" / "prefs.json"));
     EXPECT_NEAR(prefs["MusicVolume"].get<double>(), 0.9, 1e-6) << "the nearest step to where it was let go";
     EXPECT_EQ(prefs["CameraMode"], 1);
-    const std::string script = readAll(recording);
+    const std::string script = test::readFile(recording);
     EXPECT_NE(script.find("input slide Canvas/SettingsMenu/MusicSlider "), std::string::npos) << script;
 
     const auto windowFiles = filesIn(root_ / "data");
@@ -214,7 +202,7 @@ TEST_F(RecordReplayTest, AScriptGivenWithTheWindowPlaysThereFirst) {
 
     // The script's lines are in the recording, so it replays from the lab and back to the menu.
     EXPECT_EQ(replayAfresh(recording), windowLog);
-    EXPECT_NE(readAll(recording).find("SceneLoader WorldLab"), std::string::npos);
+    EXPECT_NE(test::readFile(recording).find("SceneLoader WorldLab"), std::string::npos);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/prefs.h"
 #include "platform/widgets.h"
+#include "support/data_folder.h"
 #include "support/temp_dir.h"
 
 namespace veltra_desktop {
@@ -26,16 +27,11 @@ protected:
     void SetUp() override {
         // A test makes no noise: SDL's silent driver, unless the run chose another.
         setenv("SDL_AUDIODRIVER", "dummy", /*overwrite=*/0);
-        previousDataPath_ = ve::files::persistentDataPath();
-        ve::files::setPersistentDataPath(dir_.path());
-        ve::Prefs::reset();
         mixer_.emplace(std::string(VELTRA_TEST_CONTENT) + "/resources");
         ASSERT_TRUE(sounds().open()) << SDL_GetError();
     }
     void TearDown() override {
         mixer_.reset();
-        ve::Prefs::reset();
-        ve::files::setPersistentDataPath(previousDataPath_);
     }
 
     void frame(double seconds = kFrameTime) {
@@ -55,7 +51,7 @@ protected:
     ve::detail::AudioBoard& board() { return ve::detail::AudioBoard::of(world_); }
 
     test::TempDir dir_;
-    std::string previousDataPath_;
+    test::DataFolder data_{dir_.path()};
     Sounds& sounds() { return *mixer_; }
     const Sounds& sounds() const { return *mixer_; }
 

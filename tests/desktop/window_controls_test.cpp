@@ -13,6 +13,7 @@
 #include "platform/player_settings.h"
 #include "platform/prefs.h"
 #include "support/files.h"
+#include "support/data_folder.h"
 #include "support/temp_dir.h"
 
 namespace veltra_desktop {
@@ -23,9 +24,6 @@ namespace settings = Veltra::settings;
 class WindowControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousDataPath_ = ve::files::persistentDataPath();
-        ve::files::setPersistentDataPath(dir.file("data"));
-        ve::Prefs::reset();
         settings::resetWarnings();
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
         window = SDL_CreateWindow("test", 0, 0, 640, 360, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
@@ -34,8 +32,6 @@ protected:
     void TearDown() override {
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
-        ve::Prefs::reset();
-        ve::files::setPersistentDataPath(previousDataPath_);
     }
 
     static SDL_Event padButton(Uint8 button, bool down) {
@@ -60,9 +56,9 @@ protected:
     }
 
     test::TempDir dir;
+    test::DataFolder data_{dir.file("data")};
     ve::Engine world;
     SDL_Window* window = nullptr;
-    std::string previousDataPath_;
 };
 
 TEST_F(WindowControlsTest, PadEventsReachTheWorldAndTheRecordingAndAnUnpluggedPadLetsGo) {

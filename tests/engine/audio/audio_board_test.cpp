@@ -11,6 +11,7 @@
 #include "engine/world.h"
 #include "platform/files.h"
 #include "platform/prefs.h"
+#include "support/data_folder.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -22,20 +23,10 @@ using detail::AudioBoard;
 
 class AudioBoardTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previousDataPath_ = files::persistentDataPath();
-        files::setPersistentDataPath(dir_.path());
-        Prefs::reset();
-    }
-    void TearDown() override {
-        Prefs::reset();
-        files::setPersistentDataPath(previousDataPath_);
-    }
-
     AudioBoard& board() { return AudioBoard::of(world_); }
 
     test::TempDir dir_;
-    std::string previousDataPath_;
+    test::DataFolder data_{dir_.path()};
     test::LogCapture log_;
     Engine world_;
 };

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/files.h"
+#include "support/data_folder.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -13,16 +14,6 @@ namespace {
 
 class PrefsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previousDataPath_ = files::persistentDataPath();
-        files::setPersistentDataPath(dir_.path());
-        Prefs::reset();
-    }
-    void TearDown() override {
-        Prefs::reset();
-        files::setPersistentDataPath(previousDataPath_);
-    }
-
     std::string prefsFile() const { return dir_ / "prefs.json"; }
 
     std::string fileText() const {
@@ -31,7 +22,7 @@ protected:
     }
 
     test::TempDir dir_;
-    std::string previousDataPath_;
+    test::DataFolder data_{dir_.path()};
 };
 
 TEST_F(PrefsTest, ValuesByTypeWithDefaults) {
